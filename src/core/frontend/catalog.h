@@ -1,0 +1,21 @@
+// The picture catalogue: every picture of the game, drawn at build time and embedded into the
+// executable. Pictures are read-only and shared by every World.
+#pragma once
+#include <string_view>
+
+#include "platform/picture.h"
+
+namespace quarvel {
+
+enum class Pic : int {
+#define QUARVEL_PICTURE(name, w, h, offset) name,
+#include "pictures_catalog.inc"
+#undef QUARVEL_PICTURE
+    Count
+};
+
+const Picture& GetPicture(Pic id);
+std::string_view PictureName(Pic id);
+inline constexpr int PictureCount = int(Pic::Count);
+
+}  // namespace quarvel

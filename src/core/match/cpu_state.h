@@ -1,0 +1,12 @@
+// The CPU opponent's private state.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace quarvel {
+
+struct CpuState {
+    std::array<uint8_t, 2> CpuMode{};
+};
+
+}  // namespace quarvel

@@ -1,0 +1,9 @@
+// Match sequences not written yet: they do nothing.
+#include "scenes.h"
+
+namespace quarvel {
+
+void PreMatchFrame(World&) {}
+void PostMatchFrame(World&) {}
+
+}  // namespace quarvel

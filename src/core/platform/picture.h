@@ -1,0 +1,71 @@
+// Pictures and the raster operations the game draws with. Pixels are 0x00RRGGBB; "white" is
+// all bits set in the colour bits, so AND with a white mask keeps, with a black mask clears.
+// Every operation clips to both pictures: no rectangle, however wrong, touches memory outside.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quarvel {
+
+inline constexpr uint32_t kWhite = 0x00FFFFFFu;
+inline constexpr uint32_t kBlack = 0x00000000u;
+
+struct Picture {
+    int w = 0;
+    int h = 0;
+    std::vector<uint32_t> px;
+
+    Picture() = default;
+    Picture(int width, int height, uint32_t fill = kBlack) { Resize(width, height, fill); }
+    void Resize(int width, int height, uint32_t fill = kBlack);
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+    uint32_t& At(int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; }
+    uint32_t At(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+    bool operator==(const Picture&) const = default;
+};
+
+enum class Rop { Copy, And, Or };
+
+// Block transfer of a w x h rectangle from src (sx, sy) to dst (dx, dy).
+void Blit(Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx, int sy, Rop rop);
+inline void CopyRect(Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx, int sy) {
+    Blit(dst, dx, dy, w, h, src, sx, sy, Rop::Copy);
+}
+inline void AndRect(Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx, int sy) {
+    Blit(dst, dx, dy, w, h, src, sx, sy, Rop::And);
+}
+inline void OrRect(Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx, int sy) {
+    Blit(dst, dx, dy, w, h, src, sx, sy, Rop::Or);
+}
+// The sprite convention: AND the mask, then OR the colour, at the same destination.
+inline void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, const Picture& mask, int mx, int my,
+                       const Picture& colour, int cx, int cy) {
+    AndRect(dst, dx, dy, w, h, mask, mx, my);
+    OrRect(dst, dx, dy, w, h, colour, cx, cy);
+}
+
+// Nearest-neighbour stretch copy of src (sx, sy, sw, sh) onto dst (dx, dy, dw, dh).
+void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy, int sw, int sh);
+
+void FillRect(Picture& dst, int x, int y, int w, int h, uint32_t colour);
+inline void FillWhite(Picture& dst, int x, int y, int w, int h) { FillRect(dst, x, y, w, h, kWhite); }
+inline void FillBlack(Picture& dst, int x, int y, int w, int h) { FillRect(dst, x, y, w, h, kBlack); }
+
+// Single-pixel read; a point outside the picture reads as kInvalidPixel.
+inline constexpr uint32_t kInvalidPixel = 0xFFFFFFFFu;
+uint32_t GetPixel(const Picture& pic, int x, int y);
+
+// Ellipses inside the bounding box left..right-1, top..bottom-1 (right and bottom exclusive).
+void EllipseOutline(Picture& dst, int left, int top, int right, int bottom, uint32_t colour);
+void FillEllipse(Picture& dst, int left, int top, int right, int bottom, uint32_t colour);
+
+// Mirror the columns of a w x h block: source column sx + i goes to destination column
+// dx + w - 1 - i. Source and destination must be different pictures.
+void MirrorColumns(Picture& dst, int dx, int dy, const Picture& src, int sx, int sy, int w, int h);
+
+// Mask of a colour area: black where the colour pixel is anything but pure black, white where
+// it is pure black.
+void BuildMask(Picture& mask, int mx, int my, int w, int h, const Picture& colour, int cx, int cy);
+
+}  // namespace quarvel

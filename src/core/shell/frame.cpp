@@ -1,0 +1,313 @@
+#include "shell/frame.h"
+
+#include "scenes.h"
+#include "shell/input.h"
+#include "shell/panel.h"
+#include "shell/present.h"
+#include "shell/savefile.h"
+#include "shell/sound.h"
+
+namespace quarvel {
+
+namespace {
+
+void SeOff(World& w) { w.sound.SeFramesLeft = 0; }
+void MusicOff(World& w) { StopMusic(w); }
+void PlayTrack(World& w, uint8_t track) {
+    w.sound.BgmTrack = track;
+    StartMusic(w);
+}
+void EnterScene(World& w, uint8_t scene) {
+    w.shell.Scene = scene;
+    w.shell.SceneTimer = 0;
+}
+
+}  // namespace
+
+void formcreate(World& w, const std::string& exe_dir, uint64_t seed) {
+    w.rng.Seed(seed);
+    w.shell.Scene = 0;
+    w.shell.CurPlayer = 0;
+    w.sound.BgmTrack = 0;
+    w.sound.BgmHoldoff = 0;
+    w.screen.ShakeFrames = 0;
+    w.shell.ExeDir = exe_dir;
+    if (w.shell.ExeDir.empty() || w.shell.ExeDir.back() != '/') w.shell.ExeDir += '/';
+    LoadSaveFile(w);
+    w.panel.UpDown1Enabled = true;
+    w.panel.UpDown2Enabled = true;
+    w.window->SyncWidgets();
+}
+
+void formclose(World& w) { WriteSaveFile(w); }
+
+void DispatchScene(World& w) {
+    ShellState& s = w.shell;
+    MatchState& m = w.match;
+    switch (s.Scene) {
+        case 0:  // reset
+            SeOff(w);
+            MusicOff(w);
+            s.Scene = 15;
+            s.GameMode = ModeNone;
+            s.SceneTimer = 0;
+            s.PlayerKind = {KindHuman, KindHuman};
+            m.Score = {0, 0};
+            break;
+        case 1:  // match set-up
+            ShowPleaseWait(w);
+            PrepareStage(w);
+            PrepareLeftChara(w);
+            PrepareRightChara(w);
+            ComposeMatchHud(w);
+            ResetMatch(w);
+            SeOff(w);
+            MusicOff(w);
+            if (s.GameMode != ModeDemo) PlayTrack(w, uint8_t(m.Stage + 1));
+            s.CurPlayer = 0;
+            EnterScene(w, 9);
+            break;
+        case 2: MatchFrame(w); break;
+        case 3:  // character-select set-up; the commands that enter it reset SceneTimer
+            ShowPleaseWait(w);
+            PreparePortraits(w);
+            PrepareCharaSelect(w);
+            s.Scene = 4;
+            s.CurPlayer = 0;
+            SeOff(w);
+            MusicOff(w);
+            PlayTrack(w, 10);
+            break;
+        case 4: CharaSelectFrame(w); break;
+        case 5:  // match-result set-up
+            ShowPleaseWait(w);
+            PrepareMatchResult(w);
+            EnterScene(w, 6);
+            s.CurPlayer = 0;
+            MusicOff(w);
+            SeOff(w);
+            w.sound.SeRequest[0] = 24;
+            break;
+        case 6: MatchResultFrame(w); break;
+        case 7:  // opponent-intro set-up
+            ShowPleaseWait(w);
+            PrepareOpponentIntro(w);
+            s.Scene = 8;
+            s.CurPlayer = 0;
+            s.SceneTimer = 0;
+            MusicOff(w);
+            SeOff(w);
+            w.sound.SeRequest[0] = 20;
+            m.MatchNo = 0;
+            m.WinCount = {0, 0};
+            break;
+        case 8: OpponentIntroFrame(w); break;
+        case 9: PreMatchFrame(w); break;
+        case 10: PostMatchFrame(w); break;
+        case 11:  // opening set-up
+            ShowPleaseWait(w);
+            PrepareTitle(w);
+            s.CurPlayer = 0;
+            s.Scene = 12;
+            SeOff(w);
+            MusicOff(w);
+            PlayTrack(w, 9);
+            break;
+        case 12: OpeningFrame(w); break;
+        case 13:  // title set-up
+            ShowPleaseWait(w);
+            w.front.TitleKeys.fill(0);
+            SeOff(w);
+            MusicOff(w);
+            PrepareTitle(w);
+            EnterScene(w, 14);
+            break;
+        case 14: TitleFrame(w); break;
+        case 15: BootLogoFrame(w); break;
+        case 16:  // mode-select set-up
+            ShowPleaseWait(w);
+            SeOff(w);
+            MusicOff(w);
+            PrepareModeSelect(w);
+            EnterScene(w, 17);
+            s.GameMode = ModeNone;
+            s.PlayerKind = {KindHuman, KindHuman};
+            m.Score = {0, 0};
+            break;
+        case 17: ModeSelectFrame(w); break;
+        case 18:  // stage-select set-up: no wait message, the music goes on
+            PrepareStageSelect(w);
+            EnterScene(w, 19);
+            m.MatchNo = 0;
+            m.WinCount = {0, 0};
+            SeOff(w);
+            break;
+        case 19: StageSelectFrame(w); break;
+        case 21:  // next match of a set: the pictures of scene 1 stay in use
+            ResetMatch(w);
+            SeOff(w);
+            MusicOff(w);
+            PlayTrack(w, uint8_t(m.Stage + 1));
+            s.CurPlayer = 0;
+            EnterScene(w, 9);
+            break;
+        case 22:
+            SeOff(w);
+            MusicOff(w);
+            GameOverFrame(w);
+            break;
+        case 23:  // ending set-up
+            ShowPleaseWait(w);
+            PrepareEnding(w);
+            EnterScene(w, 24);
+            SeOff(w);
+            MusicOff(w);
+            PlayTrack(w, 11);
+            break;
+        case 24: EndingFrame(w); break;
+        case 25:  // ranking set-up
+            SeOff(w);
+            MusicOff(w);
+            PrepareRanking(w);
+            EnterScene(w, 26);
+            break;
+        case 26: RankingFrame(w); break;
+        case 27:  // records set-up
+            SeOff(w);
+            MusicOff(w);
+            PrepareRecords(w);
+            EnterScene(w, 28);
+            break;
+        case 28: RecordsFrame(w); break;
+        default: break;  // 20 and anything above 28 have no entry
+    }
+}
+
+void formtimer(World& w) {
+    ShellState& s = w.shell;
+    // 1. Music notifications are ignored for a few frames after every music command.
+    if (w.sound.BgmHoldoff > 0) --w.sound.BgmHoldoff;
+    // 2. Active or inactive running.
+    const bool active = w.window->IsActive();
+    if (active) {
+        if (s.Timer1Interval == 1000) StartMusic(w);
+        s.Timer1Interval = 50;
+    } else {
+        if (s.Timer1Interval == 50) PauseMusic(w);
+        s.Timer1Interval = 1000;
+        DrawPauseOverlay(w);
+    }
+    w.window->SetTimerInterval(s.Timer1Interval);
+    // 3. The window sizes make no sense while maximized.
+    const bool screen_enabled = !w.window->IsMaximized();
+    if (screen_enabled != s.menu.ScreenEnabled) {
+        s.menu.ScreenEnabled = screen_enabled;
+        w.window->SyncWidgets();
+    }
+    // 4. The scene, unless the game is frozen.
+    if (active && !s.AboutVisible) DispatchScene(w);
+    // 5. A pad bit lives for one frame per key-down.
+    w.input.Pad = {0, 0};
+    // 6. Palette: nothing to realize on 32-bit pixels.
+    // 7.
+    PresentFrame(w);
+    // 8.
+    if (w.panel.Visible) RefreshPanelCaptions(w);
+    // 9.
+    SoundTick(w);
+    // 10.
+    UpdateMousePos(w);
+}
+
+namespace {
+
+void HidePanel(World& w) {
+    if (w.panel.Visible) {
+        w.panel.Visible = false;
+        w.window->SyncWidgets();
+    }
+}
+
+void StartMode(World& w, uint8_t mode, uint8_t left, uint8_t right) {
+    w.shell.GameMode = mode;
+    HidePanel(w);
+    w.shell.Scene = 3;
+    w.shell.SceneTimer = 0;
+    w.shell.PlayerKind = {left, right};
+    w.match.Score = {0, 0};
+}
+
+}  // namespace
+
+void menutitleclick(World& w) {
+    w.shell.Scene = 0;
+    w.shell.GameMode = ModeNone;
+    w.shell.SceneTimer = 0;
+    HidePanel(w);
+    w.shell.PlayerKind = {KindHuman, KindHuman};
+    w.match.Score = {0, 0};
+}
+
+void Menu1pClick(World& w) {
+    StartMode(w, Mode1P, KindHuman, KindCpu);
+    w.front.TitleKeys.fill(0);  // the met-opponent flags of the story
+}
+
+void MenuVsClick(World& w) { StartMode(w, ModeVs, KindHuman, KindHuman); }
+void MenuPlacticeClick(World& w) { StartMode(w, ModePractice, KindHuman, KindAbsent); }
+
+void MenuRecordsClick(World& w) {
+    w.shell.Scene = 27;
+    w.shell.SceneTimer = 0;
+    w.shell.GameMode = ModeNone;
+    HidePanel(w);
+    w.match.Score = {0, 0};
+    w.shell.PlayerKind = {KindHuman, KindHuman};
+}
+
+void menuexit(World& w) { w.window->CloseMainWindow(); }
+
+void menuruleClick(World& w) {
+    if (w.shell.Scene != 17 && w.shell.Scene != 4) return;
+    w.panel.Visible = !w.panel.Visible;
+    w.window->SyncWidgets();
+}
+
+void MenuAboutClick(World& w) {
+    w.shell.AboutVisible = true;
+    w.panel.Visible = false;
+    w.shell.MainEnabled = false;
+    w.window->SyncWidgets();
+}
+
+void AboutClose(World& w) {
+    w.shell.AboutVisible = false;
+    w.shell.MainEnabled = true;
+    w.window->SyncWidgets();
+}
+
+bool RunMenuCommand(World& w, std::string_view caption) {
+    const MenuState& m = w.shell.menu;
+    if (!w.shell.MainEnabled) return false;  // the About box holds the window
+    if (caption == "Title") menutitleclick(w);
+    else if (caption == "1P Mode") Menu1pClick(w);
+    else if (caption == "VS Mode") MenuVsClick(w);
+    else if (caption == "Plactice") MenuPlacticeClick(w);
+    else if (caption == "Record") MenuRecordsClick(w);
+    else if (caption == "Exit") menuexit(w);
+    else if (caption == "Rule") menuruleClick(w);
+    else if (caption == "Small" || caption == "Normal" || caption == "Large") {
+        if (!m.ScreenEnabled) return false;
+        if (caption == "Small") menuscreensmall(w);
+        else if (caption == "Normal") menuscreennormal(w);
+        else menuscreenlarge(w);
+    } else if (caption == "SE ON") menuseonclick(w);
+    else if (caption == "BGM ON") {
+        if (!m.BgmOnEnabled) return false;
+        menubgmonclick(w);
+    } else if (caption == "About Quarvel2...") MenuAboutClick(w);
+    else return false;
+    return true;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,47 @@
+// The rule panel as plain data. The game reads every option from here at the moment it needs
+// it; the real widgets mirror this state both ways.
+#pragma once
+#include <cstdint>
+
+namespace quarvel {
+
+struct PanelState {
+    bool Visible = false;  // Panel1
+
+    int UpDown1 = 2;  // Level 0..4
+    bool UpDown1Enabled = false;
+    int UpDown2 = 1;  // Point 1..3
+    bool UpDown2Enabled = false;
+    bool CheckBox1 = true;  // MouseControl LeftPlayer
+    bool CheckBox2 = true;  // MouseControl RightPlayer
+    bool CheckBox3 = true;  // BackGround
+
+    // Extra options: locked (disabled) until unlocked, but always read.
+    int UpDown3 = 2;  // Rate 0..4
+    bool UpDown3Enabled = false;
+    int ScrollBar1 = 9;  // DeepLevel, left player, 0..18
+    bool ScrollBar1Enabled = false;
+    int ScrollBar2 = 9;  // DeepLevel, right player, 0..18
+    bool ScrollBar2Enabled = false;
+    bool CheckBox9 = true;  // GoalLine
+    bool CheckBox9Enabled = false;
+    bool CheckBox8 = false;  // HI-Speed
+    bool CheckBox8Enabled = false;
+    bool CheckBox5 = true;  // Command
+    bool CheckBox5Enabled = false;
+    bool CheckBox7 = false;  // AllJelly
+    bool CheckBox7Enabled = false;
+    bool CheckBox4 = false;  // GaugeFull
+    bool CheckBox4Enabled = false;
+    bool CheckBox6 = true;  // Gravity
+    bool CheckBox6Enabled = false;
+
+    // The five value captions, refreshed by the frame tick while the panel is shown.
+    char StaticText1[16] = "Normal";
+    char StaticText2[8] = "1";
+    char StaticText3[8] = "*1.0";
+    char StaticText4[8] = "9";
+    char StaticText5[8] = "9";
+};
+
+}  // namespace quarvel

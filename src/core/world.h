@@ -1,0 +1,46 @@
+// The whole mutable state of one running game: one aggregate per subsystem. Routines are free
+// functions that act on the World they are given, so two games can run side by side.
+#pragma once
+#include "frontend/front_state.h"
+#include "match/cpu_state.h"
+#include "match/match_state.h"
+#include "matchview/view_state.h"
+#include "platform/host.h"
+#include "platform/random.h"
+#include "shell/input_state.h"
+#include "shell/panel_state.h"
+#include "shell/save_state.h"
+#include "shell/screen_state.h"
+#include "shell/shell_state.h"
+#include "shell/sound_state.h"
+
+namespace quarvel {
+
+struct World {
+    Random rng;
+    ShellState shell;
+    InputState input;
+    SoundState sound;
+    PanelState panel;
+    SaveState save;
+    ScreenState screen;
+    MatchState match;
+    CpuState cpu;
+    MatchViewState view;
+    FrontEndState front;
+
+    // The machine. Never null: a fresh World talks to the null hosts.
+    WindowHost* window = &null_window;
+    AudioHost* audio = &null_audio;
+    NullWindowHost null_window;
+    NullAudioHost null_audio;
+
+    World() = default;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+};
+
+// The one random generator of the game.
+inline int RandInt(World& w, int n) { return RandInt(w.rng, n); }
+
+}  // namespace quarvel

@@ -1,0 +1,388 @@
+#include "headless/headless.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "frontend/catalog.h"
+#include "shell/frame.h"
+#include "shell/input.h"
+#include "shell/present.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wshadow=local"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace quarvel::headless {
+
+namespace {
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+}
+
+bool ParseUint(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.size() > 18) return false;
+    uint64_t v = 0;
+    for (char c : s) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        v = v * 10 + uint64_t(c - '0');
+    }
+    out = v;
+    return true;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+    bool neg = !s.empty() && s[0] == '-';
+    uint64_t v = 0;
+    if (!ParseUint(neg ? s.substr(1) : s, v) || v > 1000000) return false;
+    out = neg ? -int(v) : int(v);
+    return true;
+}
+
+// The old virtual-key code of a key name; -1 when unknown.
+int KeyCode(const std::string& name) {
+    if (name == "Control") return VkControl;
+    if (name == "Shift") return VkShift;
+    if (name == "Up") return VkUp;
+    if (name == "Down") return VkDown;
+    if (name == "Left") return VkLeft;
+    if (name == "Right") return VkRight;
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return std::toupper(static_cast<unsigned char>(name[0]));
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::string& error) {
+    std::vector<Event> events;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        auto words = SplitWords(line);
+        if (words.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = "events line " + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        };
+        uint64_t tick = 0;
+        if (!ParseUint(words[0], tick) || tick == 0 || tick > 100000000) return fail("expected a tick number from 1");
+        if (words.size() < 2) return fail("missing action");
+        Event e;
+        e.tick = uint32_t(tick);
+        e.action = words[1];
+        e.line = number;
+        const size_t nargs = words.size() - 2;
+        if (e.action == "key-down" || e.action == "key-up" || e.action == "key") {
+            if (nargs != 1 || KeyCode(words[2]) < 0) return fail("expected one key: T V F H Control Shift Up Down Left Right, a letter or a digit");
+            e.args = {words[2]};
+        } else if (e.action == "mouse") {
+            int x = 0, y = 0;
+            if (nargs == 1 && words[2] == "out") {
+                e.args = {"out"};
+            } else if (nargs == 2 && ParseInt(words[2], x) && ParseInt(words[3], y)) {
+                e.args = {words[2], words[3]};
+            } else {
+                return fail("expected mouse X Y or mouse out");
+            }
+        } else if (e.action == "menu") {
+            // The caption is the rest of the line, spaces included.
+            const auto pos = line.find("menu");
+            std::string caption = line.substr(pos + 4);
+            while (!caption.empty() && std::isspace(static_cast<unsigned char>(caption.front()))) caption.erase(0, 1);
+            while (!caption.empty() && std::isspace(static_cast<unsigned char>(caption.back()))) caption.pop_back();
+            if (caption.empty()) return fail("expected a menu caption");
+            e.args = {caption};
+        } else if (e.action == "click" || e.action == "deactivate" || e.action == "activate" ||
+                   e.action == "maximize" || e.action == "restore" || e.action == "about-ok") {
+            if (nargs != 0) return fail("'" + e.action + "' takes no arguments");
+        } else {
+            return fail("unknown action '" + e.action + "'");
+        }
+        events.push_back(std::move(e));
+    }
+    // Events are applied in tick order; within a tick, in file order.
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
+    return events;
+}
+
+void HeadlessWindow::SetClientWidth(int w) {
+    const bool changed = w != width;
+    width = w;
+    if (changed && world) formresize(*world);
+}
+
+void HeadlessWindow::SetClientHeight(int h) {
+    const bool changed = h != height;
+    height = h;
+    if (changed && world) formresize(*world);
+}
+
+Runner::Runner(uint64_t seed, const std::string& exe_dir, const std::string& save_dir)
+    : world_(std::make_unique<World>()) {
+    window_.world = world_.get();
+    world_->window = &window_;
+    world_->shell.SaveDir = save_dir;
+    formcreate(*world_, exe_dir, seed);
+}
+
+bool Runner::Apply(const Event& e, std::string& error) {
+    World& w = *world_;
+    if (e.action == "key-down" || e.action == "key") {
+        formkeydown(w, KeyCode(e.args[0]));
+        if (e.action == "key") release_after_tick_.push_back(KeyCode(e.args[0]));
+    } else if (e.action == "key-up") {
+        formkeyup(w, KeyCode(e.args[0]));
+    } else if (e.action == "mouse") {
+        if (e.args[0] == "out") {
+            window_.cursor_x = -1;
+            window_.cursor_y = -1;
+        } else {
+            ParseInt(e.args[0], window_.cursor_x);
+            ParseInt(e.args[1], window_.cursor_y);
+        }
+    } else if (e.action == "click") {
+        if (w.shell.MainEnabled) formmousedown(w);
+    } else if (e.action == "menu") {
+        if (!RunMenuCommand(w, e.args[0])) {
+            error = "events line " + std::to_string(e.line) + ": no enabled menu item \"" + e.args[0] + "\"";
+            return false;
+        }
+    } else if (e.action == "about-ok") {
+        if (w.shell.AboutVisible) AboutClose(w);
+    } else if (e.action == "deactivate") {
+        window_.active = false;
+    } else if (e.action == "activate") {
+        window_.active = true;
+    } else if (e.action == "maximize") {
+        if (!window_.maximized) {
+            window_.maximized = true;
+            window_.width = 1280;
+            window_.height = 896;
+            formresize(w);
+        }
+    } else if (e.action == "restore") {
+        if (window_.maximized) {
+            window_.maximized = false;
+            window_.width = 640;
+            window_.height = 448;
+            formresize(w);
+        }
+    }
+    return true;
+}
+
+bool Runner::RunUntil(uint32_t last, const std::vector<Event>& events, std::string& error) {
+    World& w = *world_;
+    while (ticks_ < last && !window_.closed && !w.shell.TerminateRequested) {
+        const uint32_t tick = ticks_ + 1;
+        while (next_event_ < events.size() && events[next_event_].tick <= tick) {
+            if (!Apply(events[next_event_], error)) return false;
+            ++next_event_;
+        }
+        formtimer(w);
+        ticks_ = tick;
+        for (int vk : release_after_tick_) formkeyup(w, vk);
+        release_after_tick_.clear();
+    }
+    return true;
+}
+
+namespace {
+
+template <typename Array>
+void JsonArray(std::ostream& out, const Array& a) {
+    out << '[';
+    bool first = true;
+    for (const auto& v : a) {
+        if (!first) out << ',';
+        first = false;
+        out << int64_t(v);
+    }
+    out << ']';
+}
+
+}  // namespace
+
+void DumpState(const World& w, std::ostream& out) {
+    const auto& s = w.shell;
+    const auto& m = w.match;
+    out << "{";
+    out << "\"Scene\":" << int(s.Scene);
+    out << ",\"SceneTimer\":" << s.SceneTimer;
+    out << ",\"GameMode\":" << int(s.GameMode);
+    out << ",\"PlayerKind\":"; JsonArray(out, s.PlayerKind);
+    out << ",\"CurPlayer\":" << int(s.CurPlayer);
+    out << ",\"Score\":"; JsonArray(out, m.Score);
+    out << ",\"WinCount\":"; JsonArray(out, m.WinCount);
+    out << ",\"MatchTimer\":" << m.MatchTimer;
+    out << ",\"BonusTimer\":" << m.BonusTimer;
+    out << ",\"Depth\":"; JsonArray(out, m.Depth);
+    out << ",\"MatchResult\":"; JsonArray(out, m.MatchResult);
+    out << ",\"Stage\":" << int(m.Stage);
+    out << ",\"Round\":" << int(m.Round);
+    out << ",\"MatchNo\":" << int(m.MatchNo);
+    out << ",\"Chara\":"; JsonArray(out, m.Chara);
+    out << ",\"PlayerPhase\":"; JsonArray(out, m.PlayerPhase);
+    out << ",\"Gauge\":"; JsonArray(out, m.Gauge);
+    out << ",\"PendingAttack\":"; JsonArray(out, m.PendingAttack);
+    out << ",\"DiggerAct\":"; JsonArray(out, m.DiggerAct);
+    out << ",\"Field\":"; JsonArray(out, m.Field);
+    out << ",\"HighScores\":"; JsonArray(out, w.save.HighScores);
+    out << ",\"SeRequest\":"; JsonArray(out, w.sound.SeRequest);
+    out << ",\"SePlaying\":" << int(w.sound.SePlaying);
+    out << ",\"BgmTrack\":" << int(w.sound.BgmTrack);
+    out << ",\"ShakeFrames\":" << int(w.screen.ShakeFrames);
+    out << ",\"Pad\":"; JsonArray(out, w.input.Pad);
+    out << ",\"MousePos\":"; JsonArray(out, w.input.MousePos);
+    out << ",\"PanelVisible\":" << (w.panel.Visible ? "true" : "false");
+    out << ",\"AboutVisible\":" << (s.AboutVisible ? "true" : "false");
+    out << ",\"Timer1Interval\":" << s.Timer1Interval;
+    out << "}\n";
+}
+
+bool WritePng(const Picture& pic, const std::string& path) {
+    if (pic.w <= 0 || pic.h <= 0) return false;
+    std::vector<unsigned char> rgb(size_t(pic.w) * size_t(pic.h) * 3);
+    for (size_t i = 0; i < pic.px.size(); ++i) {
+        rgb[i * 3 + 0] = static_cast<unsigned char>((pic.px[i] >> 16) & 255);
+        rgb[i * 3 + 1] = static_cast<unsigned char>((pic.px[i] >> 8) & 255);
+        rgb[i * 3 + 2] = static_cast<unsigned char>(pic.px[i] & 255);
+    }
+    return stbi_write_png(path.c_str(), pic.w, pic.h, 3, rgb.data(), pic.w * 3) != 0;
+}
+
+namespace {
+
+int Usage(const std::string& why) {
+    std::cerr << "quarvel2: " << why << "\n"
+              << "usage: quarvel2 [--headless --frames N [--seed S] [--events FILE] [--screenshot FILE.png] "
+                 "[--dump-state] [--save-dir DIR]] | [--export-pictures DIR]\n";
+    return 2;
+}
+
+int ExportPictures(const std::string& dir) {
+    for (int i = 0; i < PictureCount; ++i) {
+        const Pic id = Pic(i);
+        const std::string path = dir + "/" + std::string(PictureName(id)) + ".png";
+        if (!WritePng(GetPicture(id), path)) {
+            std::cerr << "quarvel2: cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    std::cerr << "quarvel2: wrote " << PictureCount << " pictures to " << dir << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
+    bool headless = false, dump = false, have_frames = false;
+    uint64_t frames = 0, seed = 0;
+    bool have_seed = false;
+    std::string events_path, screenshot, export_dir, save_dir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") headless = true;
+        else if (arg == "--dump-state") dump = true;
+        else if (arg == "--frames") {
+            if (!value(v) || !ParseUint(v, frames) || frames > 100000000) return Usage("--frames needs a number of frames");
+            have_frames = true;
+        } else if (arg == "--seed") {
+            if (!value(v) || !ParseUint(v, seed)) return Usage("--seed needs a non-negative number");
+            have_seed = true;
+        } else if (arg == "--events") {
+            if (!value(events_path)) return Usage("--events needs a file");
+        } else if (arg == "--screenshot") {
+            if (!value(screenshot)) return Usage("--screenshot needs a file");
+        } else if (arg == "--save-dir") {
+            if (!value(save_dir)) return Usage("--save-dir needs a folder");
+        } else if (arg == "--export-pictures") {
+            if (!value(export_dir)) return Usage("--export-pictures needs a folder");
+        } else {
+            return Usage("unknown argument '" + arg + "'");
+        }
+    }
+    if (!export_dir.empty()) {
+        if (headless) return Usage("--export-pictures does not go with --headless");
+        return ExportPictures(export_dir);
+    }
+    if (!headless) return Usage("nothing to do");
+    if (!have_frames) return Usage("--headless needs --frames N");
+
+    std::vector<Event> events;
+    if (!events_path.empty()) {
+        std::ifstream in(events_path, std::ios::binary);
+        if (!in) {
+            std::cerr << "quarvel2: cannot read events file " << events_path << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto parsed = ParseEvents(text.str(), error);
+        if (!parsed) {
+            std::cerr << "quarvel2: " << events_path << ": " << error << "\n";
+            return 2;
+        }
+        events = std::move(*parsed);
+    }
+    if (!have_seed) seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+
+    Runner runner(seed, exe_dir, save_dir);
+    std::string error;
+    const bool progress = frames >= 20000;
+    const uint32_t step = progress ? uint32_t(frames / 10) : uint32_t(frames);
+    for (uint32_t done = 0; done < frames;) {
+        const uint32_t next = uint32_t(std::min<uint64_t>(frames, uint64_t(done) + step));
+        if (!runner.RunUntil(next, events, error)) {
+            std::cerr << "quarvel2: " << error << "\n";
+            return 2;
+        }
+        done = next;
+        if (progress) std::cerr << "quarvel2: " << done << " / " << frames << " frames\n";
+        if (runner.ticks() < done) break;  // the game ended itself
+    }
+    if (runner.world().shell.TerminateRequested) {
+        // The game asked to end (a missing canvas, say); it has said why on stderr already.
+        if (dump) DumpState(runner.world(), std::cout);
+        return 1;
+    }
+    formclose(runner.world());
+    if (!screenshot.empty() && !WritePng(runner.world().screen.imgall, screenshot)) {
+        std::cerr << "quarvel2: cannot write " << screenshot << "\n";
+        return 1;
+    }
+    if (dump) DumpState(runner.world(), std::cout);
+    return 0;
+}
+
+}  // namespace quarvel::headless

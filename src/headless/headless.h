@@ -1,0 +1,61 @@
+// The headless host: the same frame tick with no window and no sound device, driven by a
+// script of input events. Used by tests, soak runs, benchmarks and screenshots.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "world.h"
+
+namespace quarvel::headless {
+
+struct Event {
+    uint32_t tick = 0;     // applied just before this frame tick runs (ticks count from 1)
+    std::string action;    // key-down, key-up, key, mouse, click, menu, deactivate, ...
+    std::vector<std::string> args;
+    int line = 0;
+};
+
+// Parses an events script; on a bad line returns nothing and sets error to one clear line.
+std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::string& error);
+
+// A window host for headless runs: active, 640x448, with settable cursor and state.
+class HeadlessWindow : public NullWindowHost {
+public:
+    void SetClientWidth(int w) override;
+    void SetClientHeight(int h) override;
+    World* world = nullptr;  // to report resizes back
+};
+
+class Runner {
+public:
+    // save_dir: folder of the save file; empty (the default) reads and writes none.
+    Runner(uint64_t seed, const std::string& exe_dir, const std::string& save_dir = "");
+    World& world() { return *world_; }
+    HeadlessWindow& window() { return window_; }
+    // Applies one event; false with error set when it cannot be applied.
+    bool Apply(const Event& e, std::string& error);
+    // Runs frame ticks up to and including tick `last`, applying the events on the way.
+    bool RunUntil(uint32_t last, const std::vector<Event>& events, std::string& error);
+    uint32_t ticks() const { return ticks_; }
+
+private:
+    std::unique_ptr<World> world_;
+    HeadlessWindow window_;
+    uint32_t ticks_ = 0;
+    size_t next_event_ = 0;
+    std::vector<int> release_after_tick_;
+};
+
+// The main globals as one JSON object.
+void DumpState(const World& w, std::ostream& out);
+
+bool WritePng(const Picture& pic, const std::string& path);
+
+// quarvel2 --headless ... / --export-pictures DIR. Returns the process exit code.
+int RunCommandLine(int argc, char** argv, const std::string& exe_dir);
+
+}  // namespace quarvel::headless
