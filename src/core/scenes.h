@@ -11,6 +11,7 @@ void MatchFrame(World& w);  // scene 2
 // Match set-up and sequences.
 void ComposeMatchHud(World& w);
 void ResetMatch(World& w);
+void DrawMatchScreen(World& w);  // the whole match screen, at the end of every match frame
 void PreMatchFrame(World& w);   // scene 9
 void PostMatchFrame(World& w);  // scene 10
 void OpeningFrame(World& w);    // scene 12

@@ -4,6 +4,8 @@
 #include "frontend/front_state.h"
 #include "match/cpu_state.h"
 #include "match/match_state.h"
+#include "matchview/digits_state.h"
+#include "matchview/shots_state.h"
 #include "matchview/view_state.h"
 #include "platform/host.h"
 #include "platform/random.h"
@@ -27,6 +29,8 @@ struct World {
     MatchState match;
     CpuState cpu;
     MatchViewState view;
+    DigitsState digits;
+    ShotsState shots;
     FrontEndState front;
 
     // The machine. Never null: a fresh World talks to the null hosts.

@@ -3,6 +3,7 @@
 
 namespace quarvel {
 
+void DrawMatchScreen(World&) {}
 void PreMatchFrame(World&) {}
 void PostMatchFrame(World&) {}
 

@@ -8,4 +8,10 @@ namespace quarvel {
 void RefreshPanelCaptions(World& w);
 void Button1Click(World& w);  // "OK"
 
+// Unlocking the extra options: one per character (finishing the story with it), all at once
+// (the title's hidden command), or all back to their defaults and locked again.
+void UnlockOption(World& w, int chara);
+void UnlockAllOptions(World& w);
+void ResetAllOptions(World& w);
+
 }  // namespace quarvel

@@ -15,6 +15,9 @@ void menubgmonclick(World&) {}
 void RefreshPanelCaptions(World&) {}
 void Button1Click(World& w) { w.panel.Visible = false; }
 std::string ChooseSaveDir(const std::string& exe_dir) { return exe_dir; }
+void UnlockOption(World&, int) {}
+void UnlockAllOptions(World&) {}
+void ResetAllOptions(World&) {}
 void LoadSaveFile(World&) {}
 void WriteSaveFile(World&) {}
 
