@@ -184,14 +184,19 @@ struct Coverage {
 // Paint coverage cov with its (0, 0) at (x, y). The gradient runs from row gy0 (top colour)
 // to row gy1 (bottom colour) in coverage coordinates; rows outside take the nearer end.
 void Paint(Image& img, int x, int y, const Coverage& cov, const TextStyle& st, int gy0, int gy1) {
+    const int r = std::clamp(st.thickness, 1, 2);
     auto near = [&](int cx, int cy) {
-        if (cov.at(cx - 1, cy) || cov.at(cx + 1, cy) || cov.at(cx, cy - 1) || cov.at(cx, cy + 1)) return true;
-        return st.diagonals &&
-               (cov.at(cx - 1, cy - 1) || cov.at(cx + 1, cy - 1) || cov.at(cx - 1, cy + 1) || cov.at(cx + 1, cy + 1));
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const int m = std::abs(dx) + std::abs(dy);
+                if (m == 0 || (!st.diagonals && m > r) || (st.diagonals && r == 2 && m > 3)) continue;
+                if (cov.at(cx + dx, cy + dy)) return true;
+            }
+        return false;
     };
     auto shape = [&](int cx, int cy) { return cov.at(cx, cy) || (st.outline && near(cx, cy)); };
-    for (int cy = -2; cy < cov.h + 2; ++cy)
-        for (int cx = -2; cx < cov.w + 2; ++cx) {
+    for (int cy = -4; cy < cov.h + 4; ++cy)
+        for (int cx = -4; cx < cov.w + 4; ++cx) {
             uint32_t c = 0;
             if (cov.at(cx, cy)) {
                 int t = 0;
@@ -455,5 +460,20 @@ int Caption(Image& img, int x, int y, std::string_view s, double px, const TextS
 }
 int CaptionWidth(std::string_view s, double px) { return RenderCaption(s, px).w; }
 int CaptionHeight(std::string_view s, double px) { return RenderCaption(s, px).h; }
+
+double CaptionFit(Image& img, int x, int y, int w, int h, std::string_view s, double maxPx, const TextStyle& style) {
+    const int grow = (style.outline ? std::clamp(style.thickness, 1, 2) : 0);
+    const int extra = 2 * grow + (style.shadow ? 1 : 0);
+    double px = maxPx;
+    Coverage cov = RenderCaption(s, px);
+    while (px > 6 && (cov.w + extra > w || cov.h + extra > h)) {
+        px -= 0.5;
+        cov = RenderCaption(s, px);
+    }
+    const int cx = x + grow + (w - cov.w - extra) / 2;
+    const int cy = y + grow + (h - cov.h - extra) / 2;
+    Paint(img, cx, cy, cov, style, 0, std::max(0, cov.h - 1));
+    return px;
+}
 
 }  // namespace art::kit

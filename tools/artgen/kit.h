@@ -6,8 +6,8 @@
 //   colours   Shade(c, pct)  Mix(a, b, t)  kInk  kWhite
 //   shapes    Fill  Frame  Line  FillOval  Oval  FillCircle  Circle  Bevel
 //   regions   Copy  MirrorX  MirrorY  CopyMirrorX  MakeMask  NoHoles  AddOutline
-//   text      Text / TextWidth      (built-in proportional 5x7 pixel font)
-//             Caption / CaptionWidth (DejaVu Sans Bold via Cairo, no antialiasing)
+//   text      Text / TextWidth / TextMono  (built-in proportional 5x7 pixel font)
+//             Caption / CaptionWidth / CaptionFit (DejaVu Sans Bold via Cairo, no antialiasing)
 //             TextStyle              (solid or 2-colour vertical gradient, outline, shadow)
 #pragma once
 #include <cstdint>
@@ -63,10 +63,11 @@ struct TextStyle {
     uint32_t outline = 0;        // 1-pixel outline colour, 0 = none
     uint32_t shadow = 0;         // drop shadow 1 pixel right and down (below the outline), 0 = none
     bool diagonals = true;       // outline also on the diagonal neighbours
+    int thickness = 1;           // outline width in pixels (1 or 2)
 };
-inline TextStyle Solid(uint32_t c) { return TextStyle{c, c, 0, 0, true}; }
+inline TextStyle Solid(uint32_t c) { return TextStyle{c, c, 0, 0, true, 1}; }
 inline TextStyle Outlined(uint32_t top, uint32_t bottom, uint32_t outline = kInk) {
-    return TextStyle{top, bottom, outline, 0, true};
+    return TextStyle{top, bottom, outline, 0, true, 1};
 }
 
 // The built-in pixel font: 7 pixels high (cap height 7, lower-case descenders reach 2 more
@@ -86,5 +87,8 @@ constexpr int kFontHeight = 7;
 int Caption(Image& img, int x, int y, std::string_view s, double px, const TextStyle& style);
 int CaptionWidth(std::string_view s, double px);
 int CaptionHeight(std::string_view s, double px);
+// Caption centred in the box (x, y, w, h), its size shrunk from maxPx until it fits inside
+// the box together with its outline and shadow. Returns the size used.
+double CaptionFit(Image& img, int x, int y, int w, int h, std::string_view s, double maxPx, const TextStyle& style);
 
 }  // namespace art::kit
