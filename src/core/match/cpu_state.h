@@ -6,7 +6,8 @@
 namespace quarvel {
 
 struct CpuState {
-    std::array<uint8_t, 2> CpuMode{};
+    std::array<uint8_t, 2> CpuMode{};  // 0: choose a new plan
+    std::array<uint8_t, 2> CpuStep{};
 };
 
 }  // namespace quarvel

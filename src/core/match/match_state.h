@@ -71,6 +71,11 @@ struct MatchState {
     uint8_t Stage = 0;
     uint8_t Round = 0;
     std::array<uint8_t, 60> BlockBag{};
+
+    // Practice statistics (no opponent): the last sixteen arrivals (run length, cell bonus,
+    // command bonus), oldest first, and the totals: current run, previous run, best run.
+    std::array<std::array<int32_t, 3>, 16> PracticeLog{};
+    std::array<int32_t, 3> PracticeTotals{};
 };
 
 }  // namespace quarvel
