@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything from scratch in build-test/ and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -G Ninja -S . -B build-test -DCMAKE_BUILD_TYPE=Debug
+ninja -C build-test
+# Qt widget tests draw offscreen; audio goes nowhere unless a test asks for SDL's disk driver.
+export QT_QPA_PLATFORM=offscreen
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+ctest --test-dir build-test --output-on-failure -j2
