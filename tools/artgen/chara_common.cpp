@@ -1,0 +1,435 @@
+// The character puppet kit: shapes, shading, faces, effects and cell rendering.
+#include "chara_common.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace chara {
+
+ShapeFn Ellipse(float cx, float cy, float rx, float ry) {
+    return [=](float x, float y) {
+        const float u = (x - cx) / rx, v = (y - cy) / ry;
+        return u * u + v * v <= 1.0f;
+    };
+}
+ShapeFn Circle(float cx, float cy, float r) { return Ellipse(cx, cy, r, r); }
+ShapeFn RotEllipse(float cx, float cy, float rx, float ry, float deg) {
+    const float cs = std::cos(Rad(deg)), sn = std::sin(Rad(deg));
+    return [=](float x, float y) {
+        const float dx = x - cx, dy = y - cy;
+        const float u = (dx * cs + dy * sn) / rx, v = (-dx * sn + dy * cs) / ry;
+        return u * u + v * v <= 1.0f;
+    };
+}
+ShapeFn Capsule(float x0, float y0, float x1, float y1, float r) {
+    return [=](float x, float y) {
+        const float vx = x1 - x0, vy = y1 - y0, l2 = vx * vx + vy * vy;
+        float t = l2 > 0 ? ((x - x0) * vx + (y - y0) * vy) / l2 : 0;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const float dx = x - (x0 + t * vx), dy = y - (y0 + t * vy);
+        return dx * dx + dy * dy <= r * r;
+    };
+}
+ShapeFn Rect(float x0, float y0, float x1, float y1) {
+    return [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
+}
+ShapeFn Poly(std::vector<float> xy) {
+    return [xy = std::move(xy)](float x, float y) {
+        bool in = false;
+        const size_t n = xy.size() / 2;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+        }
+        return in;
+    };
+}
+ShapeFn Union(ShapeFn a, ShapeFn b) {
+    return [a = std::move(a), b = std::move(b)](float x, float y) { return a(x, y) || b(x, y); };
+}
+ShapeFn Minus(ShapeFn a, ShapeFn b) {
+    return [a = std::move(a), b = std::move(b)](float x, float y) { return a(x, y) && !b(x, y); };
+}
+
+void Canvas::Design(float x, float y, float& X, float& Y) const {
+    float px_ = x, py_ = y;
+    if (flip) px_ = float(w) - px_;
+    X = (px_ - ox) / scale;
+    Y = (py_ - oy) / scale;
+    if (rot != 0) {
+        const float cs = std::cos(Rad(-rot)), sn = std::sin(Rad(-rot));
+        const float dx = X - pivx, dy = Y - pivy;
+        X = pivx + dx * cs - dy * sn;
+        Y = pivy + dx * sn + dy * cs;
+    }
+}
+
+namespace {
+bool InsideAt(const Canvas& c, const ShapeFn& s, float px, float py) {
+    float X, Y;
+    c.Design(px, py, X, Y);
+    return s(X, Y);
+}
+}  // namespace
+
+void Fill(Canvas& c, const ShapeFn& s, const Shade& sh, FillOpt o) {
+    std::vector<uint8_t> in(size_t(c.w) * c.h, 0);
+    bool any = false;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (InsideAt(c, s, x + 0.5f, y + 0.5f)) in[y * c.w + x] = 1, any = true;
+    if (!any) return;
+    auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < c.w && y < c.h && in[y * c.w + x]; };
+    if (o.ring && c.ring > 0) {
+        const int r = c.ring;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                if (at(x, y)) continue;
+                bool near = false;
+                for (int dy = -r; dy <= r && !near; ++dy)
+                    for (int dx = -r; dx <= r && !near; ++dx)
+                        if (std::abs(dx) + std::abs(dy) <= r && at(x + dx, y + dy)) near = true;
+                if (near) c.Put(x, y, kInk);
+            }
+    }
+    // Light from the upper left: a pixel whose neighbour toward the light is outside the
+    // shape is a highlight, one whose neighbour away from it is outside is in shadow.
+    const float s2 = c.scale;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            if (!at(x, y)) continue;
+            uint32_t col = sh.mid;
+            const float cx = x + 0.5f, cy = y + 0.5f;
+            const bool lo = o.loD > 0 && !InsideAt(c, s, cx + o.loD * 0.55f * s2, cy + o.loD * 0.85f * s2);
+            const bool hi = o.hiD > 0 && !InsideAt(c, s, cx - o.hiD * 0.7f * s2, cy - o.hiD * 0.8f * s2);
+            if (lo && !hi)
+                col = sh.lo;
+            else if (hi && !lo)
+                col = sh.hi;
+            c.Put(x, y, col);
+        }
+}
+
+void Dot(Canvas& c, float x, float y, uint32_t col) { Flat(c, Rect(x, y, x + 1, y + 1), col); }
+
+void DotLine(Canvas& c, float x0, float y0, float x1, float y1, uint32_t col) {
+    const int n = int(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
+    for (int i = 0; i <= n; ++i) {
+        const float t = n ? float(i) / n : 0;
+        Dot(c, std::floor(x0 + (x1 - x0) * t + 0.5f), std::floor(y0 + (y1 - y0) * t + 0.5f), col);
+    }
+}
+
+void OutlineAll(Canvas& c, uint32_t ink) {
+    for (int pass = 0; pass < c.ring; ++pass) {
+        std::vector<uint32_t> out = c.px;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                if (c.px[y * c.w + x]) continue;
+                if (c.Filled(x - 1, y) || c.Filled(x + 1, y) || c.Filled(x, y - 1) || c.Filled(x, y + 1))
+                    out[y * c.w + x] = ink | 0x1000000;
+            }
+        c.px = std::move(out);
+    }
+}
+
+void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris, uint32_t line) {
+    const float lx = look == 1 ? 1.0f : 0.0f;  // pupils shift when glancing back
+    const float ly = look == 2 ? -1.0f : look == 3 ? 1.0f : 0.0f;
+    for (int k = 0; k < 2; ++k) {
+        const float ex = x + k * gap, ey = y;
+        switch (e) {
+            case Eye::Open:
+            case Eye::Angry:
+                Flat(c, Rect(ex, ey + ly, ex + 2, ey + 3 + ly), iris);
+                Dot(c, ex + lx, ey + ly, kWhite);
+                if (e == Eye::Angry) DotLine(c, ex - 1 + k, ey - 2 + k, ex + 2 - k, ey - 1 - k + 1, line);
+                break;
+            case Eye::Wide:
+                Flat(c, Rect(ex - 0.5f, ey - 1, ex + 2.5f, ey + 3), kWhite);
+                Flat(c, Rect(ex + 0.5f * lx, ey + ly, ex + 1 + 0.5f * lx, ey + 2 + ly), iris);
+                break;
+            case Eye::Blink:
+            case Eye::Shut:
+                Flat(c, Rect(ex - 0.5f, ey + 1.5f, ex + 2.5f, ey + 2.5f), line);
+                break;
+            case Eye::Sleepy:
+                Flat(c, Rect(ex - 0.5f, ey + 1, ex + 2.5f, ey + 2), line);
+                Flat(c, Rect(ex, ey + 2, ex + 2, ey + 3), iris);
+                break;
+            case Eye::Happy:
+                Dot(c, ex - 0.5f, ey + 1.5f, line);
+                Dot(c, ex + 0.5f, ey + 0.5f, line);
+                Dot(c, ex + 1.5f, ey + 1.5f, line);
+                break;
+            case Eye::Sad:
+            case Eye::Cry:
+                Dot(c, ex - 0.5f, ey + 1, line);
+                Dot(c, ex + 0.5f, ey + 2, line);
+                Dot(c, ex + 1.5f, ey + 2, line);
+                if (e == Eye::Cry) Flat(c, Rect(ex, ey + 3, ex + 1, ey + 5), 0x70c8f8);
+                break;
+            case Eye::Dizzy:
+                DotLine(c, ex - 0.5f, ey, ex + 1.5f, ey + 2, line);
+                DotLine(c, ex + 1.5f, ey, ex - 0.5f, ey + 2, line);
+                break;
+        }
+    }
+}
+
+void MouthAt(Canvas& c, float x, float y, Mouth m) {
+    switch (m) {
+        case Mouth::None: break;
+        case Mouth::Smile:
+            Dot(c, x, y, kEyeInk);
+            Dot(c, x + 1, y + 1, kEyeInk);
+            Dot(c, x + 2, y + 1, kEyeInk);
+            break;
+        case Mouth::Grin:
+            Flat(c, Rect(x, y, x + 3, y + 2), kMouth);
+            Flat(c, Rect(x, y, x + 3, y + 1), kWhite);
+            break;
+        case Mouth::Open:
+            Flat(c, Rect(x + 0.5f, y, x + 2.5f, y + 2), kMouth);
+            break;
+        case Mouth::Shout:
+            Flat(c, Rect(x, y - 0.5f, x + 3, y + 2.5f), kMouth);
+            Flat(c, Rect(x + 0.5f, y + 1.5f, x + 2.5f, y + 2.5f), 0xe05870);
+            break;
+        case Mouth::Frown:
+            Dot(c, x, y + 1, kEyeInk);
+            Dot(c, x + 1, y, kEyeInk);
+            Dot(c, x + 2, y + 1, kEyeInk);
+            break;
+        case Mouth::Wavy:
+            Dot(c, x - 1, y + 1, kEyeInk);
+            Dot(c, x, y, kEyeInk);
+            Dot(c, x + 1, y + 1, kEyeInk);
+            Dot(c, x + 2, y, kEyeInk);
+            break;
+        case Mouth::Flat:
+            Flat(c, Rect(x, y, x + 2, y + 1), kEyeInk);
+            break;
+    }
+}
+
+void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
+    // Effects stay upright and unrotated.
+    const float savedRot = c.rot;
+    c.rot = 0;
+    const int ring = c.ring;
+    if (fx & FxSweat) {
+        const float x = hx + 6 + (v & 1), y = hy - 4 + (v & 1);
+        FlatRing(c, Union(Circle(x, y + 2, 1.3f), Poly({x - 1.2f, y + 2, x + 1.2f, y + 2, x, y - 1})), 0x88d8ff);
+        Dot(c, x - 0.5f, y + 1, kWhite);
+    }
+    if (fx & FxTears) {
+        const float x = hx - 5, y = hy + 3 + (v & 1) * 2;
+        FlatRing(c, Rect(x, y, x + 1, y + 2), 0x70c8f8);
+        FlatRing(c, Rect(x - 2, y + 3 - (v & 1), x - 1, y + 5 - (v & 1)), 0x70c8f8);
+    }
+    if (fx & FxStars) {
+        for (int i = 0; i < 3; ++i) {
+            const float a = Rad(float(v * 40 + i * 120));
+            const float x = hx + std::cos(a) * 7, y = hy - 8 + std::sin(a) * 2;
+            FlatRing(c, Poly({x, y - 2, x + 0.7f, y - 0.5f, x + 2, y, x + 0.7f, y + 0.7f, x, y + 2, x - 0.7f, y + 0.7f,
+                              x - 2, y, x - 0.7f, y - 0.5f}),
+                     i == 1 ? 0xfff070 : 0xffd030);
+        }
+    }
+    if (fx & FxZzz) {
+        const float x = hx + 5 + (v & 1), y = hy - 9 - (v & 1);
+        DotLine(c, x, y, x + 2, y, 0xc8e0ff);
+        DotLine(c, x + 2, y, x, y + 2, 0xc8e0ff);
+        DotLine(c, x, y + 2, x + 2, y + 2, 0xc8e0ff);
+        Dot(c, x + 4, y - 3, 0xa0c0f0);
+        Dot(c, x + 5, y - 3, 0xa0c0f0);
+        Dot(c, x + 4, y - 2, 0xa0c0f0);
+        Dot(c, x + 5, y - 2, 0xa0c0f0);
+    }
+    if (fx & FxSpeed) {
+        for (int i = 0; i < 3; ++i) {
+            const float y = gy - 4 - i * 6 + (v & 1), x = 27 + ((i + v) % 2) * 2;
+            Flat(c, Rect(x, y, x + 6 - i, y + 1), 0xe8f8ff);
+        }
+    }
+    if (fx & FxSpark) {
+        const float pts[4][2] = {{-9, -7}, {8, -9}, {10, 2}, {-10, 3}};
+        for (int i = 0; i < 4; ++i) {
+            if (((i + v) & 1) == 0) continue;
+            const float x = hx + pts[i][0], y = hy + pts[i][1];
+            Dot(c, x, y - 1, 0xfff8c0);
+            Dot(c, x, y + 1, 0xfff8c0);
+            Dot(c, x - 1, y, 0xfff8c0);
+            Dot(c, x + 1, y, 0xfff8c0);
+            Dot(c, x, y, kWhite);
+        }
+    }
+    if (fx & FxDust) {
+        FlatRing(c, Circle(8 + (v & 1), gy - 1, 2.0f), 0xe0d0b0);
+        FlatRing(c, Circle(28 - (v & 1), gy - 1, 2.0f), 0xe0d0b0);
+        FlatRing(c, Circle(5, gy - 3 - (v & 1), 1.2f), 0xf0e4cc);
+    }
+    if (fx & FxNotes) {
+        const float x = hx + 7, y = hy - 8 + (v & 1) * 2;
+        FlatRing(c, Union(Ellipse(x, y + 4, 1.5f, 1.1f), Rect(x + 0.5f, y, x + 1.5f, y + 4)), 0xffe070);
+        Dot(c, x + 1.5f, y, 0xffe070);
+        Dot(c, x + 2.5f, y + 1, 0xffe070);
+    }
+    if (fx & FxBolt) {
+        const float x = hx + 8 - (v & 1) * 16, y = hy - 6;
+        FlatRing(c, Poly({x + 1, y, x + 3, y, x + 1.5f, y + 3, x + 3, y + 3, x, y + 7, x + 0.8f, y + 4, x - 0.5f, y + 4}),
+                 0xfff040);
+    }
+    if (fx & FxShock) {
+        const float x = hx + 2, y = hy - 13;
+        FlatRing(c, Rect(x, y, x + 2, y + 4), 0xff5040);
+        FlatRing(c, Rect(x, y + 5, x + 2, y + 7), 0xff5040);
+    }
+    if (fx & FxHeart) {
+        const float x = hx + 7, y = hy - 9 - (v & 1);
+        FlatRing(c, Union(Union(Circle(x - 1, y, 1.3f), Circle(x + 1.2f, y, 1.3f)), Poly({x - 2.4f, y + 0.4f, x + 2.6f, y + 0.4f, x + 0.1f, y + 3.2f})),
+                 0xff6088);
+    }
+    if (fx & FxFlame) {
+        for (int i = 0; i < 2; ++i) {
+            const float x = 27 + i * 3 + (v & 1), y = gy - 6 - i * 7;
+            FlatRing(c, Poly({x, y - 4, x + 2.5f, y, x + 1, y + 2, x - 1, y + 2, x - 2, y}), 0xffa030);
+            Flat(c, Rect(x - 0.5f, y - 0.5f, x + 1, y + 1.5f), 0xfff080);
+        }
+    }
+    if (fx & FxQuestion) {
+        const float x = hx + 6, y = hy - 12;
+        FlatRing(c, Union(Union(Rect(x, y, x + 3, y + 1), Rect(x + 2, y, x + 3, y + 3)),
+                          Union(Rect(x + 1, y + 2, x + 2, y + 4), Rect(x + 1, y + 5, x + 2, y + 6))),
+                 0xffffff);
+    }
+    (void)ring;
+    c.rot = savedRot;
+}
+
+void LimbEnd(float x0, float y0, float deg, float len, float& x1, float& y1) {
+    x1 = x0 - std::sin(Rad(deg)) * len;
+    y1 = y0 + std::cos(Rad(deg)) * len;
+}
+
+Rig MakeRig(const Pose& p, const Build& b) {
+    Rig r{};
+    r.cx = 18 + p.dx;
+    r.ground = 29 + p.dy;
+    const float sq = p.squash;
+    r.hipFY = r.hipBY = r.ground - b.legLen + std::max(0.0f, sq) * 0.8f;
+    r.hipFX = r.cx - b.hipGap * 0.5f;
+    r.hipBX = r.cx + b.hipGap * 0.5f + 0.5f;
+    LimbEnd(r.hipFX, r.hipFY, p.legF, b.legLen, r.footFX, r.footFY);
+    LimbEnd(r.hipBX, r.hipBY, p.legB, b.legLen, r.footBX, r.footBY);
+    const float bry = b.bodyRY * (1 - sq * 0.08f);
+    const float brx = b.bodyRX * (1 + sq * 0.06f);
+    r.bodyX = r.cx;
+    r.bodyY = r.hipFY - bry + 1.5f;
+    r.bodyRX = brx;
+    r.bodyRY = bry;
+    r.headR = b.headR;
+    r.headX = r.cx - 0.5f - p.tilt;
+    r.headY = r.bodyY - bry - b.headR + 2.5f - b.neck + sq * 0.3f;
+    r.shFX = r.cx - brx * 0.35f;
+    r.shBX = r.cx + brx * 0.55f;
+    r.shFY = r.shBY = r.bodyY - bry + b.shoulderDrop + 1;
+    LimbEnd(r.shFX, r.shFY, p.armF, b.armLen, r.handFX, r.handFY);
+    LimbEnd(r.shBX, r.shBY, p.armB, b.armLen, r.handBX, r.handBY);
+    return r;
+}
+
+void Blit(Image& img, int x, int y, const Canvas& c) {
+    for (int j = 0; j < c.h; ++j)
+        for (int i = 0; i < c.w; ++i) {
+            const uint32_t v = c.px[j * c.w + i];
+            if (!v) continue;
+            uint32_t col = v & 0xFFFFFF;
+            if (col == 0) col = kInk;
+            img.set(x + i, y + j, col);
+        }
+}
+
+void RenderCell(Image& sheet, int n, FigureFn fig, const Pose& p, bool flipCell) {
+    Canvas c(36, 36);
+    c.flip = flipCell != p.mirror;
+    fig(c, p);
+    OutlineAll(c);
+    Blit(sheet, 36 * (n % 8), 36 * (n / 8), c);
+}
+
+void RenderCustom(Image& sheet, int n, const std::function<void(Canvas&)>& draw, bool outline) {
+    Canvas c(36, 36);
+    draw(c);
+    if (outline) OutlineAll(c);
+    Blit(sheet, 36 * (n % 8), 36 * (n / 8), c);
+}
+
+std::vector<CellPose> CommonActionPoses() {
+    std::vector<CellPose> t;
+    auto add = [&](int n, Pose p) { t.push_back({n, p}); };
+    Pose p;
+    // Falling: arms up, legs dangling.
+    p = {}; p.dy = -1; p.armF = 160; p.armB = -165; p.legF = 15; p.legB = -10; p.eye = Eye::Wide; p.mouth = Mouth::Open; p.phase = 1;
+    add(3, p);
+    p.dy = 0; p.armF = 140; p.armB = -150; p.legF = -5; p.legB = 15; p.phase = 3;
+    add(11, p);
+    // Climbing up through a pipe: seen from behind, arms reaching up in turn.
+    p = {}; p.view = 1; p.armF = 170; p.armB = -120; p.legF = 25; p.legB = -15; p.mouth = Mouth::None; p.phase = 0;
+    add(4, p);
+    p.armF = 120; p.armB = -170; p.legF = -15; p.legB = 25; p.dy = -1; p.phase = 2;
+    add(12, p);
+    // Digging down: facing us, head down, arms shovelling.
+    p = {}; p.view = 2; p.armF = 35; p.armB = -75; p.legF = 15; p.legB = -15; p.look = 3; p.mouth = Mouth::Open; p.fx = FxDust; p.phase = 1;
+    add(5, p);
+    p.armF = 75; p.armB = -35; p.squash = 0.8f; p.fx = FxDust; p.extra = 0; p.phase = 3;
+    p.fx = 0;
+    add(13, p);
+    // Walking left, two strides (mirrored for walking right).
+    p = {}; p.armF = -35; p.armB = 40; p.legF = 35; p.legB = -30; p.dy = 0; p.tilt = 1; p.phase = 0;
+    add(6, p);
+    p.armF = 40; p.armB = -35; p.legF = -25; p.legB = 30; p.dy = -1; p.phase = 2;
+    add(14, p);
+    Pose r = t[t.size() - 2].pose; r.mirror = true;
+    add(7, r);
+    r = t[t.size() - 2].pose; r.mirror = true;
+    add(15, r);
+    // Pause: the shock (43, also hanging from mimi's flyer), the knees giving way, sinking,
+    // and sitting dazed.
+    p = {}; p.armF = 165; p.armB = -170; p.legF = 10; p.legB = -5; p.eye = Eye::Wide; p.mouth = Mouth::Open; p.fx = FxShock; p.dy = -1;
+    add(43, p);
+    p = {}; p.armF = 60; p.armB = -50; p.squash = 1.2f; p.eye = Eye::Sad; p.mouth = Mouth::Wavy; p.fx = FxSweat; p.tilt = 1;
+    add(42, p);
+    p = {}; p.armF = 150; p.armB = -150; p.legF = 20; p.legB = -20; p.eye = Eye::Wide; p.mouth = Mouth::Shout; p.fx = FxSweat; p.phase = 1;
+    add(41, p);
+    p = {}; p.squash = 2.2f; p.armF = 20; p.armB = -20; p.legF = 80; p.legB = 70; p.dy = 2; p.eye = Eye::Dizzy; p.mouth = Mouth::Wavy; p.fx = FxStars;
+    add(40, p);
+    // Stunned: jolted by lightning.
+    p = {}; p.armF = 120; p.armB = -110; p.legF = 30; p.legB = -30; p.eye = Eye::Dizzy; p.mouth = Mouth::Shout; p.fx = FxBolt | FxSpark; p.phase = 2;
+    add(44, p);
+    // Confused with reversed controls: a wobble.
+    p = {}; p.rot = -8; p.armF = 70; p.armB = -60; p.eye = Eye::Dizzy; p.mouth = Mouth::Wavy; p.fx = FxQuestion; p.phase = 1;
+    add(45, p);
+    p = {}; p.armF = 50; p.armB = -50; p.eye = Eye::Dizzy; p.mouth = Mouth::Wavy; p.fx = FxQuestion | FxSweat; p.phase = 2;
+    add(46, p);
+    p = {}; p.rot = 8; p.armF = 60; p.armB = -70; p.eye = Eye::Dizzy; p.mouth = Mouth::Wavy; p.fx = FxQuestion; p.phase = 3;
+    add(47, p);
+    return t;
+}
+
+void RenderTable(Image& sheet, FigureFn fig, const std::vector<CellPose>& table) {
+    std::vector<int> last(48, -1);
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].cell >= 0 && table[i].cell < 48) last[table[i].cell] = int(i);
+    for (int n = 0; n < 48; ++n)
+        if (last[n] >= 0) RenderCell(sheet, n, fig, table[last[n]].pose);
+}
+
+const CharaInfo& Info(int c) {
+    static const CharaInfo* const all[8] = {&kPhewInfo, &kRamyInfo, &kLezyInfo, &kAchaInfo,
+                                            &kMimiInfo, &kGooInfo,  &kBomaInfo, &kGenInfo};
+    return *all[c & 7];
+}
+
+}  // namespace chara

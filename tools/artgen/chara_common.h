@@ -1,0 +1,158 @@
+// Shared puppet kit of the eight characters. Every body part is a shape in "design units"
+// (one unit = one pixel of a 36x36 sheet cell, the figure facing left, feet on y = 29), so
+// the same puppet renders a sheet cell at 1x, a face at about 1.2x and a portrait at 3.5x.
+// Parts get crisp fills, three shades lit from the upper left, and a one-pixel ink ring.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "art.h"
+
+namespace chara {
+
+using art::Image;
+
+constexpr uint32_t kInk = 0x141020;
+constexpr uint32_t kEyeInk = 0x1c1430;
+constexpr uint32_t kWhite = 0xf8f8f8;
+constexpr uint32_t kBlush = 0xf08890;
+constexpr uint32_t kMouth = 0x8a2038;
+
+struct Shade {
+    uint32_t hi, mid, lo;
+};
+inline Shade Flat(uint32_t c) { return {c, c, c}; }
+
+using ShapeFn = std::function<bool(float, float)>;
+
+ShapeFn Ellipse(float cx, float cy, float rx, float ry);
+ShapeFn Circle(float cx, float cy, float r);
+ShapeFn Capsule(float x0, float y0, float x1, float y1, float r);
+ShapeFn Rect(float x0, float y0, float x1, float y1);  // [x0, x1) x [y0, y1)
+ShapeFn Poly(std::vector<float> xy);                  // x0, y0, x1, y1, ...
+ShapeFn Union(ShapeFn a, ShapeFn b);
+ShapeFn Minus(ShapeFn a, ShapeFn b);
+// Ellipse rotated by deg around its centre.
+ShapeFn RotEllipse(float cx, float cy, float rx, float ry, float deg);
+
+// A picture being drawn, with the view that maps design units to its pixels.
+struct Canvas {
+    int w, h;
+    std::vector<uint32_t> px;  // 0 = empty; filled pixels keep bit 24 set
+    float scale = 1, ox = 0, oy = 0;  // pixel = design * scale + offset (before the flip)
+    bool flip = false;                // mirrored left-right around the canvas centre
+    float rot = 0, pivx = 18, pivy = 20;  // figure rotation (degrees, design space)
+    int ring = 1;                          // ink ring thickness in pixels
+
+    Canvas(int width, int height) : w(width), h(height), px(size_t(width) * height, 0) {}
+    bool Filled(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && px[y * w + x]; }
+    void Put(int x, int y, uint32_t c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) px[y * w + x] = (c & 0xFFFFFF) | 0x1000000;
+    }
+    void Design(float x, float y, float& X, float& Y) const;  // pixel centre -> design units
+};
+
+struct FillOpt {
+    int ring = 1;        // ink ring around the part: 0 none, 1 as the canvas says
+    float hiD = 1.0f;    // highlight depth (design units)
+    float loD = 1.6f;    // shadow depth
+};
+void Fill(Canvas& c, const ShapeFn& s, const Shade& sh, FillOpt o = {});
+inline void Flat(Canvas& c, const ShapeFn& s, uint32_t col) { Fill(c, s, Flat(col), FillOpt{0, 0, 0}); }
+inline void FlatRing(Canvas& c, const ShapeFn& s, uint32_t col) { Fill(c, s, Flat(col), FillOpt{1, 0, 0}); }
+// One design-unit square (a "pixel" at 1x) and a line of them.
+void Dot(Canvas& c, float x, float y, uint32_t col);
+void DotLine(Canvas& c, float x0, float y0, float x1, float y1, uint32_t col);
+// Outline every figure pixel's empty 4-neighbours (thickness = canvas ring).
+void OutlineAll(Canvas& c, uint32_t ink = kInk);
+
+// ---- faces ----
+enum class Eye { Open, Blink, Happy, Wide, Sad, Dizzy, Angry, Sleepy, Shut, Cry };
+enum class Mouth { None, Smile, Open, Frown, Grin, Wavy, Flat, Shout };
+
+// Eyes of a 3/4 face looking left: front eye at (x, y) (top-left), back eye gap units right.
+void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris = kEyeInk, uint32_t line = kEyeInk);
+void MouthAt(Canvas& c, float x, float y, Mouth m);
+
+// ---- effects drawn around a figure ----
+enum Fx : unsigned {
+    FxSweat = 1, FxTears = 2, FxStars = 4, FxZzz = 8, FxSpeed = 16, FxSpark = 32, FxDust = 64,
+    FxNotes = 128, FxBolt = 256, FxShock = 512, FxHeart = 1024, FxDrip = 2048, FxFlame = 4096,
+    FxQuestion = 8192,
+};
+void DrawFx(Canvas& c, unsigned fx, float headX, float headY, float groundY, int variant);
+
+// ---- the pose of one sheet cell ----
+struct Pose {
+    float dx = 0, dy = 0;  // figure offset (dy < 0 is in the air)
+    float squash = 0;      // > 0 squashed (landing), < 0 stretched (jump)
+    float armF = 10, armB = -10;  // arm angles, degrees: 0 down, 90 forward (left), 180 up, -90 back
+    float legF = 0, legB = 0;     // leg angles: 0 down, + forward
+    Eye eye = Eye::Open;
+    Mouth mouth = Mouth::Smile;
+    int look = 0;        // 0 ahead (left), 1 back (right), 2 up, 3 down
+    unsigned fx = 0;     // Fx flags
+    float rot = 0;       // rotation of the whole figure
+    int view = 0;        // 0 side (3/4 left), 1 back (climbing up), 2 front (digging down)
+    int extra = 0;       // character-specific prop state
+    float tilt = 0;      // head tilt (units, + leans forward)
+    int phase = 0;       // animation phase for flapping things (scarf, tail, ears, fuse)
+    bool mirror = false; // drawn facing right
+};
+
+// A posed cell of a sheet: the cell number and its pose.
+struct CellPose {
+    int cell;
+    Pose pose;
+};
+
+// Common arm and leg layout of a chibi figure.
+struct Rig {
+    float cx, ground;
+    float headX, headY, headR;
+    float bodyX, bodyY, bodyRX, bodyRY;
+    float shFX, shFY, shBX, shBY, handFX, handFY, handBX, handBY;
+    float hipFX, hipFY, hipBX, hipBY, footFX, footFY, footBX, footBY;
+};
+struct Build {
+    float headR = 7.5f, bodyRX = 5.5f, bodyRY = 5.0f, legLen = 4.0f, armLen = 5.5f, neck = 0.5f;
+    float hipGap = 2.0f, shoulderDrop = 1.5f;
+};
+Rig MakeRig(const Pose& p, const Build& b);
+inline float Rad(float deg) { return deg * 3.14159265f / 180.0f; }
+// End of a limb of length len at angle deg (0 down, 90 toward -x, 180 up).
+void LimbEnd(float x0, float y0, float deg, float len, float& x1, float& y1);
+
+// ---- sheets ----
+using FigureFn = void (*)(Canvas&, const Pose&);
+// Renders one cell: figure (facing left; cells drawn mirrored when flipCell), its effects,
+// the outline, and copies it into the sheet at cell n.
+void RenderCell(Image& sheet, int n, FigureFn fig, const Pose& p, bool flipCell = false);
+// Poses shared by every character for the movement and victim cells (3, 11, 4, 12, 5, 13,
+// 6, 14, 7, 15, 40..47); a character's own table may override any of them.
+std::vector<CellPose> CommonActionPoses();
+// Renders every pose of the table (later entries for the same cell win).
+void RenderTable(Image& sheet, FigureFn fig, const std::vector<CellPose>& table);
+// Custom cell (effect sprites): draw() receives a 36x36 canvas at 1x.
+void RenderCustom(Image& sheet, int n, const std::function<void(Canvas&)>& draw, bool outline = true);
+// Copies a canvas into an image at (x, y), filled pixels only, never pure black.
+void Blit(Image& img, int x, int y, const Canvas& c);
+
+// Everything the portrait, face and name pictures need of one character.
+struct CharaInfo {
+    const char* name;
+    FigureFn figure;
+    Pose portrait;       // big, expressive
+    Pose calm, alarmed;  // the two faces
+    float headX, headY;  // head centre in design units for the face crop (for pose 0)
+    float portraitZoom;  // design units -> portrait pixels
+    float faceZoom;
+    uint32_t back0, back1;  // portrait and face background tones (face only; portrait is on black)
+    uint32_t nameTop, nameBottom;
+};
+const CharaInfo& Info(int c);
+// Defined in each character's file.
+extern const CharaInfo kPhewInfo, kRamyInfo, kLezyInfo, kAchaInfo, kMimiInfo, kGooInfo, kBomaInfo, kGenInfo;
+
+}  // namespace chara
