@@ -214,6 +214,16 @@ inline uint32_t PipeColour(int code) {
     return (code >= 1 && code <= 6) ? c[code] : 0x808080;
 }
 
+// A standing crystal with its foot at (x, y), h pixels tall.
+inline void Crystal(Image& img, int x, int y, int h, uint32_t c) {
+    const int w = std::max(3, h / 2);
+    FillTri(img, x, y - h, x - w / 2.0, y - h / 3.0, x + w / 2.0, y - h / 3.0, kit::Shade(c, 150));
+    kit::Fill(img, x - w / 2, y - h / 3, w, h / 3, c);
+    FillTri(img, x, y - h, x, y - h / 3.0, x + w / 2.0, y - h / 3.0, c);
+    kit::Fill(img, x, y - h / 3, (w + 1) / 2, h / 3, kit::Shade(c, 75));
+    img.set(x - w / 4, y - h / 2, 0xFFFFFF);
+}
+
 // ---- captions ----------------------------------------------------------------------------
 // A big outlined caption with a gradient and a drop shadow, centred on cx; y is its top.
 inline int BigCaption(Image& img, int cx, int y, std::string_view s, double px, uint32_t top, uint32_t bottom,
