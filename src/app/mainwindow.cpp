@@ -172,22 +172,37 @@ void MainWindow::SetTimerInterval(int ms) {
     if (timer_.interval() != ms) timer_.setInterval(ms);
 }
 
-void MainWindow::ApplyClientSize() {
+int MainWindow::ChromeHeight() const {
     // The client area is the central widget; the menu bar sits above it.
-    const int menu_h = menuBar()->sizeHint().height();
-    if (!isMaximized()) resize(client_w_, client_h_ + menu_h);
+    if (!isVisible()) return menuBar()->sizeHint().height();
+    const int measured = height() - screen_->height();
+    return measured > 0 ? measured : menuBar()->sizeHint().height();
+}
+
+void MainWindow::ApplyClientSize() {
+    if (!isMaximized()) resize(client_w_, client_h_ + ChromeHeight());
 }
 
 void MainWindow::SetClientWidth(int w) {
     if (isMaximized()) return;
     client_w_ = w;
     ApplyClientSize();
+    // The window system may report the new size later; the game hears of it now, so the menu
+    // handler's check mark, set after this, stays.
+    if (seen_w_ != w) {
+        seen_w_ = w;
+        formresize(world_);
+    }
 }
 
 void MainWindow::SetClientHeight(int h) {
     if (isMaximized()) return;
     client_h_ = h;
     ApplyClientSize();
+    if (seen_h_ != h) {
+        seen_h_ = h;
+        formresize(world_);
+    }
 }
 
 void MainWindow::CloseMainWindow() { close(); }
@@ -237,11 +252,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    formresize(world_);
+    // Only a real change of the client size counts (showing the window the first time does not).
+    if (screen_->width() != seen_w_ || screen_->height() != seen_h_) {
+        seen_w_ = screen_->width();
+        seen_h_ = screen_->height();
+        formresize(world_);
+    }
     // Not resizable by dragging: anything but a maximized window snaps back to its size.
     if (!isMaximized() && !isFullScreen()) {
-        const int menu_h = menuBar()->sizeHint().height();
-        if (width() != client_w_ || height() != client_h_ + menu_h) {
+        if (screen_->width() != client_w_ || screen_->height() != client_h_) {
             QTimer::singleShot(0, this, [this] { ApplyClientSize(); });
         }
     }
@@ -249,7 +268,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) formresize(world_);
+    if (event->type() == QEvent::WindowStateChange && (screen_->width() != seen_w_ || screen_->height() != seen_h_)) {
+        seen_w_ = screen_->width();
+        seen_h_ = screen_->height();
+        formresize(world_);
+    }
 }
 
 }  // namespace quarvel::app

@@ -50,6 +50,7 @@ private:
     friend class ScreenWidget;
     void BuildMenu();
     void ApplyClientSize();
+    int ChromeHeight() const;
 
     World& world_;
     AudioHost& audio_;
@@ -59,7 +60,8 @@ private:
     QTimer timer_;
     QImage frame_;
     int dx_ = 0, dy_ = 0;
-    int client_w_ = 640, client_h_ = 448;
+    int client_w_ = 640, client_h_ = 448;  // the chosen client size
+    int seen_w_ = 640, seen_h_ = 448;      // the client size last reported to the game
     bool closing_ = false;
     std::map<QString, QAction*> actions_;
 };

@@ -1,0 +1,106 @@
+// The main window: caption, menu, client size, window sizes, key preview and presenting.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <memory>
+
+#include "mainwindow.h"
+#include "shell/frame.h"
+
+namespace quarvel::app {
+namespace {
+
+struct Window {
+    std::unique_ptr<World> world = std::make_unique<World>();
+    NullAudioHost audio;
+    std::unique_ptr<MainWindow> window;
+    Window() {
+        window = std::make_unique<MainWindow>(*world, audio, "/nonexistent-quarvel-dir/", 3);
+        window->show();
+        QApplication::processEvents();
+    }
+    QStringList Checked(const QStringList& captions) const {
+        QStringList out;
+        for (const auto& c : captions)
+            if (window->Action(c) && window->Action(c)->isChecked()) out << c;
+        return out;
+    }
+};
+
+TEST(MainWindow, OpensWithItsCaptionMenuAndClientSize) {
+    Window w;
+    EXPECT_EQ(w.window->windowTitle(), "Quarvel2");
+    EXPECT_EQ(w.window->ClientWidth(), 640);
+    EXPECT_EQ(w.window->ClientHeight(), 448);
+    QStringList top;
+    for (QAction* a : w.window->menuBar()->actions()) top << a->text();
+    EXPECT_EQ(top, (QStringList{"Game", "Option", "Help"}));
+    for (const char* caption : {"Title", "1P Mode", "VS Mode", "Plactice", "Record", "Exit", "Rule", "Screen", "Small",
+                                "Normal", "Large", "Sound", "SE ON", "BGM ON", "About Quarvel2..."})
+        EXPECT_NE(w.window->Action(caption), nullptr) << caption;
+    EXPECT_EQ(w.Checked({"Small", "Normal", "Large", "SE ON", "BGM ON"}), (QStringList{"Normal", "SE ON", "BGM ON"}));
+    // Separators stand where the menu has them: Game has three, Option one.
+    int separators = 0;
+    for (QAction* a : w.window->menuBar()->actions()[0]->menu()->actions()) separators += a->isSeparator();
+    EXPECT_EQ(separators, 3);
+}
+
+TEST(MainWindow, LargeMakesTheClientThreeTimesWithOnlyLargeChecked) {
+    Window w;
+    w.window->Action("Large")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w.window->ClientWidth(), 960);
+    EXPECT_EQ(w.window->ClientHeight(), 672);
+    EXPECT_EQ(w.Checked({"Small", "Normal", "Large"}), QStringList{"Large"});
+    w.window->Action("Small")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w.window->ClientWidth(), 320);
+    EXPECT_EQ(w.window->ClientHeight(), 224);
+    EXPECT_EQ(w.Checked({"Small", "Normal", "Large"}), QStringList{"Small"});
+}
+
+TEST(MainWindow, KeysReachThePadsEvenThroughAChildWidget) {
+    Window w;
+    QWidget* child = w.window->centralWidget();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier);
+    QApplication::sendEvent(child, &down);
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(child, &shift);
+    EXPECT_EQ(w.world->input.Pad[0], 1);
+    EXPECT_EQ(w.world->input.Pad[1], 16);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_T, Qt::NoModifier);
+    QApplication::sendEvent(child, &up);
+    EXPECT_EQ(w.world->input.Pad[0], 0);
+}
+
+TEST(MainWindow, TickPresentsTheBackBuffer) {
+    Window w;
+    w.world->screen.imgall.Resize(320, 224, 0x00AA5500);
+    w.world->shell.Scene = 20;  // a scene with no entry: nothing draws over the picture
+    w.window->Tick();
+    ASSERT_FALSE(w.window->LastFrame().isNull());
+    EXPECT_EQ(w.window->LastFrame().pixel(10, 10) & 0xFFFFFFu, 0xAA5500u);
+}
+
+TEST(MainWindow, AboutBoxDisablesTheMenuUntilClosed) {
+    Window w;
+    w.window->Action("About Quarvel2...")->trigger();
+    EXPECT_TRUE(w.world->shell.AboutVisible);
+    EXPECT_FALSE(w.window->menuBar()->isEnabled());
+    AboutClose(*w.world);
+    EXPECT_TRUE(w.window->menuBar()->isEnabled());
+}
+
+}  // namespace
+}  // namespace quarvel::app
+
+int main(int argc, char** argv) {
+    // Offscreen unless told otherwise (QT_QPA_PLATFORM=xcb under Xvfb tests a real X window).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
