@@ -12,6 +12,7 @@
 #include "frontend/catalog.h"
 #include "shell/frame.h"
 #include "shell/input.h"
+#include "shell/panel.h"
 #include "shell/present.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -115,8 +116,16 @@ std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::stri
             while (!caption.empty() && std::isspace(static_cast<unsigned char>(caption.back()))) caption.pop_back();
             if (caption.empty()) return fail("expected a menu caption");
             e.args = {caption};
+        } else if (e.action == "panel") {
+            // A rule-panel control by name and its new value; whether it is locked is only known
+            // when the event is applied.
+            int v = 0;
+            if (nargs != 2 || !ParseInt(words[3], v))
+                return fail("expected panel NAME VALUE (UpDown1..3, ScrollBar1..2, CheckBox1..9 and a number)");
+            e.args = {words[2], words[3]};
         } else if (e.action == "click" || e.action == "deactivate" || e.action == "activate" ||
-                   e.action == "maximize" || e.action == "restore" || e.action == "about-ok") {
+                   e.action == "maximize" || e.action == "restore" || e.action == "about-ok" ||
+                   e.action == "panel-ok") {
             if (nargs != 0) return fail("'" + e.action + "' takes no arguments");
         } else {
             return fail("unknown action '" + e.action + "'");
@@ -172,6 +181,16 @@ bool Runner::Apply(const Event& e, std::string& error) {
         }
     } else if (e.action == "about-ok") {
         if (w.shell.AboutVisible) AboutClose(w);
+    } else if (e.action == "panel") {
+        int v = 0;
+        ParseInt(e.args[1], v);
+        std::string why;
+        if (!SetPanelControl(w, e.args[0], v, why)) {
+            error = "events line " + std::to_string(e.line) + ": " + why;
+            return false;
+        }
+    } else if (e.action == "panel-ok") {
+        if (w.panel.Visible) Button1Click(w);
     } else if (e.action == "deactivate") {
         window_.active = false;
     } else if (e.action == "activate") {

@@ -1,5 +1,8 @@
 // The rule panel's behaviour over its plain-data model.
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "world.h"
 
 namespace quarvel {
@@ -13,5 +16,17 @@ void Button1Click(World& w);  // "OK"
 void UnlockOption(World& w, int chara);
 void UnlockAllOptions(World& w);
 void ResetAllOptions(World& w);
+
+// The extra options in the order of their unlock flags, flag i belonging to character i:
+// AllJelly, Rate, HI-Speed, GaugeFull, GoalLine, Gravity, DeepLevel (both bars), Command.
+inline constexpr int OptionCount = 8;
+// DeepLevel answers with the left bar, which decides for both.
+bool OptionUnlocked(const PanelState& p, int flag);
+void SetOptionUnlocked(PanelState& p, int flag, bool unlocked);
+
+// One control of the panel by its name (UpDown1..3, ScrollBar1..2, CheckBox1..9), as the
+// player would set it: refused with a reason when the control is locked or the value is out
+// of its range. Does not refresh the captions (the frame tick does).
+bool SetPanelControl(World& w, std::string_view name, int value, std::string& error);
 
 }  // namespace quarvel

@@ -1,5 +1,7 @@
 // Sound effects by priority and the music of each scene.
 #pragma once
+#include <string>
+
 #include "world.h"
 
 namespace quarvel {
@@ -12,5 +14,10 @@ void StopMusic(World& w);
 void MediPlayer1Notify(World& w);
 void menuseonclick(World& w);
 void menubgmonclick(World& w);
+
+// Full paths of effect id 1..25 ("kez2se00.wav" .. "kez2se24.wav") and of music track 1..11;
+// empty for an id outside the table.
+std::string SeFileName(const World& w, int id);
+std::string BgmFileName(const World& w, int track);
 
 }  // namespace quarvel
