@@ -151,6 +151,34 @@ void NoHoles(Image& img, int x, int y, int w, int h, uint32_t ink) {
             if (img.inside(xx, yy) && img.get(xx, yy) == 0) img.set(xx, yy, ink);
 }
 
+void ClosePinholes(Image& img, int x, int y, int w, int h, uint32_t c) {
+    if (w <= 0 || h <= 0) return;
+    std::vector<uint8_t> seen(size_t(w) * h, 0);
+    auto black = [&](int i) { return img.get(x + i % w, y + i / w) == 0; };
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[size_t(start)] || !black(start)) continue;
+        std::vector<int> region{start}, stack{start};
+        seen[size_t(start)] = 1;
+        bool border = false;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int px = i % w, py = i / w;
+            border = border || px == 0 || py == 0 || px == w - 1 || py == h - 1;
+            const int nb[4] = {i - 1, i + 1, i - w, i + w};
+            const bool ok[4] = {px > 0, px < w - 1, py > 0, py < h - 1};
+            for (int k = 0; k < 4; ++k)
+                if (ok[k] && !seen[size_t(nb[k])] && black(nb[k])) {
+                    seen[size_t(nb[k])] = 1;
+                    region.push_back(nb[k]);
+                    stack.push_back(nb[k]);
+                }
+        }
+        if (!border && region.size() <= 2)
+            for (int i : region) img.set(x + i % w, y + i / w, c);
+    }
+}
+
 void AddOutline(Image& img, int x, int y, int w, int h, uint32_t c, bool diagonals) {
     std::vector<uint8_t> lit(size_t(std::max(0, w)) * size_t(std::max(0, h)));
     for (int yy = 0; yy < h; ++yy)
@@ -183,7 +211,7 @@ struct Coverage {
 
 // Paint coverage cov with its (0, 0) at (x, y). The gradient runs from row gy0 (top colour)
 // to row gy1 (bottom colour) in coverage coordinates; rows outside take the nearer end.
-void Paint(Image& img, int x, int y, const Coverage& cov, const TextStyle& st, int gy0, int gy1) {
+void Paint(Image& img, int x0, int y0, const Coverage& cov, const TextStyle& st, int gy0, int gy1) {
     const int r = std::clamp(st.thickness, 1, 2);
     auto near = [&](int cx, int cy) {
         for (int dy = -r; dy <= r; ++dy)
@@ -195,8 +223,12 @@ void Paint(Image& img, int x, int y, const Coverage& cov, const TextStyle& st, i
         return false;
     };
     auto shape = [&](int cx, int cy) { return cov.at(cx, cy) || (st.outline && near(cx, cy)); };
-    for (int cy = -4; cy < cov.h + 4; ++cy)
-        for (int cx = -4; cx < cov.w + 4; ++cx) {
+    // Colour every pixel of the lettering into a local buffer first (margin 4 all round).
+    constexpr int m = 4;
+    const int bw = cov.w + 2 * m, bh = cov.h + 2 * m;
+    std::vector<uint32_t> buf(size_t(bw) * bh, 0);
+    for (int cy = -m; cy < cov.h + m; ++cy)
+        for (int cx = -m; cx < cov.w + m; ++cx) {
             uint32_t c = 0;
             if (cov.at(cx, cy)) {
                 int t = 0;
@@ -207,11 +239,41 @@ void Paint(Image& img, int x, int y, const Coverage& cov, const TextStyle& st, i
                 c = st.outline;
             } else if (st.shadow && shape(cx - 1, cy - 1)) {
                 c = st.shadow;
-            } else {
-                continue;
             }
-            img.set(x + cx, y + cy, c);
+            buf[size_t(cy + m) * bw + cx + m] = c;
         }
+    // Outlined or shadowed lettering must not show pinholes: tiny enclosed gaps (one or two
+    // pixels) between strokes, outline and shadow get the outline (or shadow) colour.
+    if (st.outline || st.shadow) {
+        const uint32_t plug = st.outline ? st.outline : st.shadow;
+        std::vector<uint8_t> seen(buf.size(), 0);
+        for (int y = 0; y < bh; ++y)
+            for (int x = 0; x < bw; ++x) {
+                if (seen[size_t(y) * bw + x] || buf[size_t(y) * bw + x]) continue;
+                std::vector<int> region{y * bw + x}, stack{y * bw + x};
+                seen[size_t(y) * bw + x] = 1;
+                bool border = false;
+                while (!stack.empty() && region.size() <= 3) {
+                    const int i = stack.back();
+                    stack.pop_back();
+                    const int px = i % bw, py = i / bw;
+                    border = border || px == 0 || py == 0 || px == bw - 1 || py == bh - 1;
+                    const int nb[4] = {i - 1, i + 1, i - bw, i + bw};
+                    const bool ok[4] = {px > 0, px < bw - 1, py > 0, py < bh - 1};
+                    for (int k = 0; k < 4; ++k)
+                        if (ok[k] && !seen[size_t(nb[k])] && !buf[size_t(nb[k])]) {
+                            seen[size_t(nb[k])] = 1;
+                            region.push_back(nb[k]);
+                            stack.push_back(nb[k]);
+                        }
+                }
+                if (!border && stack.empty() && region.size() <= 2)
+                    for (int i : region) buf[size_t(i)] = plug;
+            }
+    }
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x)
+            if (buf[size_t(y) * bw + x]) img.set(x0 + x - m, y0 + y - m, buf[size_t(y) * bw + x]);
 }
 
 // ---- the pixel font ---------------------------------------------------------------------

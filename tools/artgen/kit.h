@@ -5,7 +5,7 @@
 // Quick reference
 //   colours   Shade(c, pct)  Mix(a, b, t)  kInk  kWhite
 //   shapes    Fill  Frame  Line  FillOval  Oval  FillCircle  Circle  Bevel
-//   regions   Copy  MirrorX  MirrorY  CopyMirrorX  MakeMask  NoHoles  AddOutline
+//   regions   Copy  MirrorX  MirrorY  CopyMirrorX  MakeMask  NoHoles  ClosePinholes  AddOutline
 //   text      Text / TextWidth / TextMono  (built-in proportional 5x7 pixel font)
 //             Caption / CaptionWidth / CaptionFit (DejaVu Sans Bold via Cairo, no antialiasing)
 //             TextStyle              (solid or 2-colour vertical gradient, outline, shadow)
@@ -52,6 +52,9 @@ void MakeMask(Image& img, int sx, int sy, int w, int h, int dx, int dy);
 // Replace every pure black pixel of the region by kInk, so that a sprite drawn with a black
 // fill has no transparent holes. Use it on the sprite's own rectangle, then clear its outside.
 void NoHoles(Image& img, int x, int y, int w, int h, uint32_t ink = kInk);
+// Close pinholes: enclosed pure-black gaps of one or two pixels inside the region (not touching
+// its border) get colour c. Lettering and sprites drawn piece by piece can leave such gaps.
+void ClosePinholes(Image& img, int x, int y, int w, int h, uint32_t c = kInk);
 // Give everything non-black inside the region a 1-pixel outline of colour c on its black
 // surroundings (4-neighbours; with diagonals = true also the 8-neighbours).
 void AddOutline(Image& img, int x, int y, int w, int h, uint32_t c = kInk, bool diagonals = false);

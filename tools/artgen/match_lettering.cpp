@@ -55,6 +55,7 @@ void Captions(Image& img) {
     // "TIME" over "UP!", as one sign
     CaptionFit(img, 120, 104, 80, 16, "TIME", 15, Mid(0xFFFFFF, 0xFF6040));
     CaptionFit(img, 120, 120, 80, 16, "UP!", 15, Mid(0xFFFFFF, 0xFF6040));
+    ClosePinholes(img, 120, 104, 80, 32);
     // The match number (24 pixels wide) is drawn right after this box.
     {
         Image tmp(120, 24);

@@ -99,7 +99,7 @@ void FlashCell(Image& img, int type, int age, int ox, int oy) {
     case 3: {  // cracked stone chips flying out
         const int dirs[6][2] = {{-3, -3}, {3, -4}, {4, 1}, {-4, 2}, {0, -5}, {1, 4}};
         for (int k = 0; k < 6; ++k) {
-            const int x = cx + dirs[k][0] * (age + 1) * 3 / 2, y = cy + dirs[k][1] * (age + 1) * 3 / 2 + age;
+            const int x = cx + dirs[k][0] * (age + 2) * 2 / 3, y = cy + dirs[k][1] * (age + 2) * 2 / 3 + age;
             const int s = age < 2 ? 3 : 2;
             Fill(img, x, y, s, s, k & 1 ? 0xA8A8B4 : 0xD8D8E0);
             img.set(x + s - 1, y + s - 1, 0x606070);

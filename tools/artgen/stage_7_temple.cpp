@@ -33,6 +33,7 @@ ART_PICTURE(imgstg7) {
     Fill(s, 6, 52, 108, 1, 0xE0D8FF);
     for (int k = 0; k < 5; ++k) Column(s, 12 + 22 * k, 60, 94);
     Crystal(s, 60, 50, 5, 10, 0x60F0FF);
+    Fill(s, 0, 97, kStripW, 9, 0x6A5A98);
     for (int k = 0; k < 3; ++k) Fill(s, 0 + 4 * k, 97 + 3 * k, kStripW - 8 * k, 3, Shade(0xB0A0D8, 100 - 12 * k));
     Fill(s, 0, 106, kStripW, 4, 0x6A5A98);
     // crystal rock, deeper and brighter to the glowing core
