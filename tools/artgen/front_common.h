@@ -172,6 +172,22 @@ inline int PipeOpenings(int code) {
 // A chunky pipe piece in an s x s square (s = 8 for icons, 20 for larger art).
 inline void PipeIcon(Image& img, int x, int y, int s, int code, uint32_t body, uint32_t bg) {
     const int open = PipeOpenings(code);
+    if (s == 8 && bg != 0) {
+        // Icon size: a little dark tile with a bright two-pixel tube, readable at 1x.
+        kit::Fill(img, x, y, 8, 8, kit::Shade(body, 28));
+        kit::Frame(img, x, y, 8, 8, kit::Shade(body, 48));
+        const uint32_t hi = kit::Shade(body, 160);
+        kit::Fill(img, x + 3, y + 3, 2, 2, body);
+        if (open & 1) kit::Fill(img, x + 3, y, 2, 4, body);
+        if (open & 4) kit::Fill(img, x + 3, y + 3, 2, 5, body);
+        if (open & 8) kit::Fill(img, x, y + 3, 4, 2, body);
+        if (open & 2) kit::Fill(img, x + 3, y + 3, 5, 2, body);
+        if (open & 1) kit::Fill(img, x + 3, y, 1, 4, hi);
+        if (open & 4) kit::Fill(img, x + 3, y + 3, 1, 5, hi);
+        if (open & 8) kit::Fill(img, x, y + 3, 4, 1, hi);
+        if (open & 2) kit::Fill(img, x + 3, y + 3, 5, 1, hi);
+        return;
+    }
     kit::Fill(img, x, y, s, s, bg);
     const int t = s <= 8 ? 4 : std::max(4, s * 2 / 5 + (s % 2));  // tube thickness
     const int a = (s - t) / 2, b = a + t;                       // tube span across
@@ -296,7 +312,7 @@ inline void ChibiHead(Image& img, int c, double cx, double cy, double u, int moo
     };
     switch (c) {
     case 0:  // phew: mint hair tuft, goggles on the forehead, white scarf
-        ShadedOval(img, cx - 6 * u, cy - 5.5 * u, 12 * u, 11 * u, skin);
+        ShadedOval(img, cx - 6 * u, cy - 5.5 * u, 12 * u, 11 * u, skin, 112, 88);
         ShadedOval(img, cx - 6.4 * u, cy - 7 * u, 12.8 * u, 6.5 * u, m);
         FillTri(img, cx + 2 * u, cy - 6.5 * u, cx + 8 * u, cy - 8.5 * u, cx + 5 * u, cy - 3 * u, m);
         FillTri(img, cx - 3 * u, cy - 6.5 * u, cx - 1 * u, cy - 10 * u, cx + 2 * u, cy - 6 * u, kit::Shade(m, 120));
@@ -340,7 +356,7 @@ inline void ChibiHead(Image& img, int c, double cx, double cy, double u, int moo
     case 3:  // acha: red hair with a ponytail, headband
         ShadedOval(img, cx + 3 * u, cy - 7 * u, 8 * u, 5 * u, s2);
         FillTri(img, cx + 6 * u, cy - 5 * u, cx + 11 * u, cy - 1 * u, cx + 6 * u, cy - 2 * u, s2);
-        ShadedOval(img, cx - 6 * u, cy - 5.5 * u, 12 * u, 11 * u, skin);
+        ShadedOval(img, cx - 6 * u, cy - 5.5 * u, 12 * u, 11 * u, skin, 112, 88);
         ShadedOval(img, cx - 6.3 * u, cy - 7 * u, 12.6 * u, 6 * u, s2);
         FillTri(img, cx - 6 * u, cy - 4 * u, cx - 2 * u, cy - 4 * u, cx - 6 * u, cy + 0 * u, s2);
         kit::Fill(img, int(cx - 6 * u), int(cy - 3.6 * u), int(12 * u), int(std::max(2.0, 1.2 * u)), m);
@@ -352,7 +368,7 @@ inline void ChibiHead(Image& img, int c, double cx, double cy, double u, int moo
         ShadedOval(img, cx + 1.4 * u, cy - 15 * u, 3.6 * u, 11 * u, s2);
         FlatOval(img, cx - 4.1 * u, cy - 13 * u, 1.8 * u, 8 * u, 0xFFC0D8);
         FlatOval(img, cx + 2.3 * u, cy - 13 * u, 1.8 * u, 8 * u, 0xFFC0D8);
-        ShadedOval(img, cx - 6 * u, cy - 5.5 * u, 12 * u, 11 * u, skin);
+        ShadedOval(img, cx - 6 * u, cy - 5.5 * u, 12 * u, 11 * u, skin, 112, 88);
         ShadedOval(img, cx - 6.4 * u, cy - 6.5 * u, 12.8 * u, 5.5 * u, m);
         FillTri(img, cx - 6.4 * u, cy - 4 * u, cx - 3 * u, cy - 3 * u, cx - 6.4 * u, cy + 3 * u, m);
         FillTri(img, cx + 6.4 * u, cy - 4 * u, cx + 3 * u, cy - 3 * u, cx + 6.4 * u, cy + 3 * u, m);
@@ -426,8 +442,8 @@ inline void ChibiBody(Image& img, int c, double cx, double footY, double u, int 
         ShadedOval(img, cx + 3.5 * u, footY - 7 * u, 3 * u, 3 * u, armc);
     }
     if (c == 0) {  // the long scarf trails behind
-        ThickLine(img, cx - 3 * u, footY - 10 * u, cx - 9 * u, footY - 9 * u, 1.1 * u, s2);
-        ThickLine(img, cx - 9 * u, footY - 9 * u, cx - 12 * u, footY - 11 * u, 1.0 * u, s2);
+        ThickLine(img, cx - 4 * u, footY - 11 * u, cx - 8 * u, footY - 12.5 * u, 0.8 * u, s2);
+        ThickLine(img, cx - 8 * u, footY - 12.5 * u, cx - 11 * u, footY - 11.5 * u, 0.7 * u, s2);
     }
     if (c == 4) ShadedOval(img, cx - 3.5 * u, footY - 7.5 * u, 7 * u, 4 * u, s2);
     ChibiHead(img, c, cx, headY, u * 0.85, mood);

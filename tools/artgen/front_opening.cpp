@@ -92,12 +92,12 @@ void Soil(Image& img, int x0, int w, int y0, int y1, uint32_t seed) {
 }
 
 // ---- the tall background (0,0) 320x336 -----------------------------------------------------
-constexpr int kSurface = 206;  // ground line of the background near the dig hole
+constexpr int kSurface = 216;  // ground line of the background near the dig hole
 
 }  // namespace
 
 void TitleBackground(Image& img) {
-    BandGradient(img, 0, 0, 320, 210, 0x2850C8, 0xA8E8FF, 9);
+    BandGradient(img, 0, 0, 320, 220, 0x2850C8, 0xA8E8FF, 10);
     // The sun in the upper left, with soft rings.
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 80; ++x) {
@@ -119,24 +119,24 @@ void TitleBackground(Image& img) {
     Cloud(img, 40, 120, 50);
     Cloud(img, 300, 140, 40);
     // Distant blue hills, near green hills.
-    Hills(img, 0, 320, 220, 176, 12, 40, 0.5, 0x6C9CD8, 0x8CB8E8);
-    Hills(img, 0, 320, 220, 192, 9, 26, 2.0, 0x4CA85C, 0x7CD07C);
+    Hills(img, 0, 320, 230, 186, 12, 40, 0.5, 0x6C9CD8, 0x8CB8E8);
+    Hills(img, 0, 320, 230, 202, 9, 26, 2.0, 0x4CA85C, 0x7CD07C);
     for (int i = 0; i < 12; ++i) {  // trees on the near hills
         const int x = 8 + int(Hash(i, 0, 201) % 304);
         int top = 0;
-        while (top < 210 && img.get(x, top) != 0x7CD07C) ++top;
-        if (top >= 210 || std::abs(x - 148) < 24) continue;
+        while (top < 220 && img.get(x, top) != 0x7CD07C) ++top;
+        if (top >= 220 || std::abs(x - 148) < 24) continue;
         Sprite(img, x - 5, top - 12, 11, 14, [&](Image& t) {
             kit::Fill(t, 5, 9, 1, 5, 0x6A4020);
             ShadedOval(t, 1, 1, 9, 10, 0x2C9C48, 140, 70);
         });
     }
-    Meadow(img, 0, 320, 216, kSurface, 202);
-    Soil(img, 0, 320, 214, 336, 203);
+    Meadow(img, 0, 320, 226, kSurface, 202);
+    Soil(img, 0, 320, 224, 336, 203);
     // The lower band darkens toward the deep so the notice line reads.
-    for (int y = 290; y < 336; ++y)
+    for (int y = 292; y < 336; ++y)
         for (int x = 0; x < 320; ++x) {
-            const int t = std::min(256, (y - 290) * 256 / 30);
+            const int t = std::min(256, (y - 292) * 256 / 28);
             if (Bayer(x, y) * 16 < t + 30) img.set(x, y, kit::Mix(img.get(x, y), 0x1C1228, std::min(220, t)));
         }
     // Flowers on the meadow.
@@ -156,7 +156,6 @@ void TitleBackground(Image& img) {
     PipeOver(img, 138, kSurface + 44, 20, 5, 0x5CE070);
     PipeOver(img, 158, kSurface + 44, 20, 1, 0x5CE070);
     PipeOver(img, 178, kSurface + 44, 20, 4, 0x5CE070);
-    PipeOver(img, 178, kSurface + 64, 20, 2, 0x8C94A8);
     PipeOver(img, 58, kSurface + 34, 20, 3, 0x3CC8FF);
     PipeOver(img, 78, kSurface + 34, 20, 1, 0x3CC8FF);
     PipeOver(img, 58, kSurface + 54, 20, 2, 0x3CC8FF);
@@ -169,9 +168,9 @@ void TitleBackground(Image& img) {
     kit::Fill(img, 170, kSurface - 24, 1, 22, kInk);
     Sprite(img, 170, kSurface - 25, 14, 10, [&](Image& t) { FillTri(t, 1, 1, 1, 9, 12, 5, 0xFF4A3C); });
     // Crystals glinting in the deep.
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 40; ++i) {
         const int x = 6 + int(Hash(i, 0, 205) % 308), y = 300 + int(Hash(i, 1, 205) % 34);
-        if (x > 100 && x < 200) continue;  // the ending's podium stands there
+        if (x > 84 && x < 296 && y < 330) continue;  // the notice line and the ending's podium
         static const uint32_t cc[3] = {0x7CE8FF, 0xFF9CE8, 0xC8A8FF};
         Crystal(img, x, y, 6 + int(Hash(i, 2, 205) % 8), cc[i % 3]);
     }
@@ -184,7 +183,7 @@ void TitleLogo(Image& img) {
     Image band(320, 96, 0);
     // The word, with a deep extrusion down-right, an outline and a warm gradient.
     double px = 56;
-    while (kit::CaptionWidth("Quarvel", px) > 206) px -= 1;
+    while (kit::CaptionWidth("Quarvel", px) > 194) px -= 1;
     const int tx = 10, ty = 14;
     for (int d = 5; d >= 1; --d)
         kit::Caption(band, tx + d, ty + d, "Quarvel", px, kit::Solid(d > 3 ? 0x6A2C10 : 0xA8481C));
@@ -193,20 +192,20 @@ void TitleLogo(Image& img) {
     // A pipe under the word, with a subtitle on it.
     const int py = 72;
     Image pipe(256, 96, 0);
-    for (int x = 8; x < 232; ++x)
+    for (int x = 8; x < 200; ++x)
         for (int r = 0; r < 14; ++r) {
             static const uint32_t col[14] = {kInk, 0xB8FFD0, 0x8CF0A8, 0x5CE070, 0x5CE070, 0x5CE070, 0x5CE070,
                                              0x5CE070, 0x5CE070, 0x4CC060, 0x3CA050, 0x2C8040, 0x2C8040, kInk};
             pipe.set(x, py + r, col[r]);
         }
     for (int s = 0; s < 2; ++s) {  // flanges
-        const int fx = s ? 226 : 6;
+        const int fx = s ? 194 : 6;
         kit::Fill(pipe, fx, py - 2, 8, 18, kInk);
         kit::Fill(pipe, fx + 1, py - 1, 6, 16, 0x3CA050);
         kit::Fill(pipe, fx + 1, py - 1, 2, 16, 0x9CF0B0);
     }
     const std::string_view sub = "PIPE DIGGER BATTLE";
-    kit::Text(pipe, 120 - kit::TextWidth(sub) / 2, py + 4, sub, kit::TextStyle{0xFFFFFF, 0xE0FFE8, 0x1C5C2C, 0, false});
+    kit::Text(pipe, 104 - kit::TextWidth(sub) / 2, py + 4, sub, kit::TextStyle{0xFFFFFF, 0xE0FFE8, 0x1C5C2C, 0, false});
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 256; ++x)
             if (uint32_t c = pipe.get(x, y); c && !band.get(x, y)) band.set(x, y, c);
@@ -390,7 +389,7 @@ ART_PICTURE(imgopening) {
     // (0,432) 63x93: phew at the dig site, composed at (12,19) of the meadow.
     onScene(0, 432, 63, 93, 0, 12, 19, [&](Image& s) { ChibiBody(s, 0, 36, 90, 4.0, 0); });
     // (63,432) 69x103: acha dashes in, at (45,1) of the meadow.
-    onScene(63, 432, 69, 103, 0, 45, 1, [&](Image& s) { ChibiBody(s, 3, 34, 100, 4.4, 1, true); });
+    onScene(63, 432, 69, 103, 0, 45, 1, [&](Image& s) { ChibiBody(s, 3, 34, 100, 4.4, 1, false); });
     // (132,432) 86x81: phew up close, determined, at (37,19); (132,513) 86x36 the same rows
     // 23..58 with shining eyes, shown on every other frame.
     auto phewClose = [&](Image& s, bool shine) {
