@@ -763,7 +763,9 @@ CompiledSong CompileMml(const std::string& text) {
     for (std::size_t i = 0; i < tempos.size(); ++i) {
         long from = swing(tempos[i].tick);
         long to = i + 1 < tempos.size() ? swing(tempos[i + 1].tick) : endTick;
-        out.seconds += static_cast<double>(to - from) / kTpq * 60.0 / tempos[i].bpm;
+        // The file stores whole microseconds per quarter; count time the way a player will.
+        double usec = static_cast<double>(std::lround(60000000.0 / tempos[i].bpm));
+        out.seconds += static_cast<double>(to - from) / kTpq * usec / 1e6;
     }
 
     std::vector<std::uint8_t>& midi = out.midi;
