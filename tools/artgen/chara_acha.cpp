@@ -140,10 +140,10 @@ ART_PICTURE(imgkez3) { RenderTable(img, Figure, Table()); }
 
 const CharaInfo kAchaInfo = {
     "ACHA", Figure,
-    [] { Pose p; p.armF = 160; p.armB = -40; p.eye = Eye::Open; p.mouth = Mouth::Grin; p.phase = 1; return p; }(),
+    [] { Pose p; p.armF = -15; p.armB = -165; p.eye = Eye::Open; p.mouth = Mouth::Grin; p.phase = 1; return p; }(),
     [] { Pose p; p.mouth = Mouth::Smile; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Shout; return p; }(),
-    17.0f, 9.5f, 3.6f, 1.15f, 0xe05020, 0x701818, 0xffe070, 0xff5020,
+    17.0f, 9.5f, 4.2f, 1.15f, 0xe05020, 0x701818, 0xffe070, 0xff5020,
 };
 
 }  // namespace chara

@@ -99,12 +99,12 @@ void Figure(Canvas& c, const Pose& p) {
 // The blast behind boma as he reshuffles his field.
 void Blast(Canvas& c, int k) {
     for (int i = 0; i < 10; ++i) {
-        const float a = Rad(i * 36.0f + k * 18), r0 = 15 + (i % 2) * 3;
+        const float a = Rad(i * 36.0f + k * 18), r0 = 13.5f + (i % 2) * 2.5f;
         Fill(c, Poly({18 + std::cos(a - 0.25f) * 6, 18 + std::sin(a - 0.25f) * 6, 18 + std::cos(a) * r0, 18 + std::sin(a) * r0,
                       18 + std::cos(a + 0.25f) * 6, 18 + std::sin(a + 0.25f) * 6}),
              kFire, {1, 0.5f, 0.5f});
     }
-    Fill(c, Circle(18, 17, 12.0f), kFire, {1, 1.5f, 2});
+    Fill(c, Circle(18, 17, 11.0f), kFire, {1, 1.5f, 2});
 }
 
 std::vector<CellPose> Table() {
@@ -162,10 +162,10 @@ ART_PICTURE(imgkez6) { RenderTable(img, FigureWithBlast, Table()); }
 
 const CharaInfo kBomaInfo = {
     "BOMA", Figure,
-    [] { Pose p; p.armF = 150; p.armB = -60; p.eye = Eye::Open; p.mouth = Mouth::Grin; return p; }(),
+    [] { Pose p; p.armF = 40; p.armB = -150; p.eye = Eye::Open; p.mouth = Mouth::Grin; return p; }(),
     [] { Pose p; p.mouth = Mouth::Flat; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Shout; p.extra = 1; return p; }(),
-    17.0f, 16.0f, 3.4f, 1.05f, 0x3c4c9c, 0x141c48, 0xe0e8f0, 0x7088c8,
+    17.0f, 16.0f, 3.8f, 1.05f, 0x3c4c9c, 0x141c48, 0xe0e8f0, 0x7088c8,
 };
 
 }  // namespace chara

@@ -131,6 +131,35 @@ void OutlineAll(Canvas& c, uint32_t ink) {
             }
         c.px = std::move(out);
     }
+    // A one-pixel gap walled in by the figure would show the background through the sprite:
+    // close it with ink.
+    for (int y = 1; y + 1 < c.h; ++y)
+        for (int x = 1; x + 1 < c.w; ++x)
+            if (!c.px[y * c.w + x] && c.Filled(x - 1, y) && c.Filled(x + 1, y) && c.Filled(x, y - 1) && c.Filled(x, y + 1))
+                c.px[y * c.w + x] = ink | 0x1000000;
+}
+
+// Keeps a sheet cell's figure off the cell's outermost ring (the masked blit would show a cut)
+// by nudging the whole picture inward where there is room.
+void KeepOffEdges(Canvas& c) {
+    int x0 = c.w, y0 = c.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (c.px[y * c.w + x]) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    if (x1 < 0) return;
+    int dx = 0, dy = 0;
+    if (y0 < 1) dy = std::min(1 - y0, std::max(0, c.h - 2 - y1));
+    else if (y1 > c.h - 2) dy = -std::min(y1 - (c.h - 2), std::max(0, y0 - 1));
+    if (x0 < 1) dx = std::min(1 - x0, std::max(0, c.w - 2 - x1));
+    else if (x1 > c.w - 2) dx = -std::min(x1 - (c.w - 2), std::max(0, x0 - 1));
+    if (!dx && !dy) return;
+    std::vector<uint32_t> out(c.px.size(), 0);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const int sx = x - dx, sy = y - dy;
+            if (sx >= 0 && sy >= 0 && sx < c.w && sy < c.h) out[y * c.w + x] = c.px[sy * c.w + sx];
+        }
+    c.px = std::move(out);
 }
 
 void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris, uint32_t line) {
@@ -356,6 +385,7 @@ void RenderCell(Image& sheet, int n, FigureFn fig, const Pose& p, bool flipCell)
     c.flip = flipCell != p.mirror;
     fig(c, p);
     OutlineAll(c);
+    KeepOffEdges(c);
     Blit(sheet, 36 * (n % 8), 36 * (n / 8), c);
 }
 
@@ -363,6 +393,7 @@ void RenderCustom(Image& sheet, int n, const std::function<void(Canvas&)>& draw,
     Canvas c(36, 36);
     draw(c);
     if (outline) OutlineAll(c);
+    KeepOffEdges(c);
     Blit(sheet, 36 * (n % 8), 36 * (n / 8), c);
 }
 

@@ -66,6 +66,7 @@ void Dot(Canvas& c, float x, float y, uint32_t col);
 void DotLine(Canvas& c, float x0, float y0, float x1, float y1, uint32_t col);
 // Outline every figure pixel's empty 4-neighbours (thickness = canvas ring).
 void OutlineAll(Canvas& c, uint32_t ink = kInk);
+void KeepOffEdges(Canvas& c);
 
 // ---- faces ----
 enum class Eye { Open, Blink, Happy, Wide, Sad, Dizzy, Angry, Sleepy, Shut, Cry };

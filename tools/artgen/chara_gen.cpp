@@ -155,10 +155,10 @@ ART_PICTURE(imgkez7) { RenderTable(img, Figure, Table()); }
 
 const CharaInfo kGenInfo = {
     "GEN", Figure,
-    [] { Pose p; p.armF = 150; p.armB = -60; p.eye = Eye::Open; p.mouth = Mouth::Open; p.extra = 1; return p; }(),
+    [] { Pose p; p.armF = 20; p.armB = -160; p.eye = Eye::Open; p.mouth = Mouth::Open; p.extra = 1; return p; }(),
     [] { Pose p; p.mouth = Mouth::None; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Open; p.extra = 1; return p; }(),
-    17.0f, 12.0f, 3.2f, 1.05f, 0x6c5ca8, 0x241c48, 0xfff0a0, 0xb080ff,
+    17.0f, 12.0f, 3.8f, 1.05f, 0x6c5ca8, 0x241c48, 0xfff0a0, 0xb080ff,
 };
 
 }  // namespace chara

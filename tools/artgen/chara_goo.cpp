@@ -140,10 +140,10 @@ ART_PICTURE(imgkez5) {
 
 const CharaInfo kGooInfo = {
     "GOO", Figure,
-    [] { Pose p; p.armF = 130; p.eye = Eye::Open; p.mouth = Mouth::Grin; return p; }(),
+    [] { Pose p; p.armB = -140; p.eye = Eye::Open; p.mouth = Mouth::Grin; return p; }(),
     [] { Pose p; p.mouth = Mouth::Smile; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Shout; return p; }(),
-    17.0f, 19.0f, 3.4f, 1.1f, 0x38a030, 0x104818, 0xe8ff90, 0x40c838,
+    17.0f, 19.0f, 3.8f, 1.1f, 0x38a030, 0x104818, 0xe8ff90, 0x40c838,
 };
 
 }  // namespace chara

@@ -140,21 +140,21 @@ ART_PICTURE(imgkez1) {
         for (int i = 0; i < 4; ++i) Dot(c, 18 + (i % 2 ? 9.f : -9.f), 18 + (i / 2 ? 5.f : -5.f), 0xfff0ff);
     });
     RenderCustom(img, 39, [](Canvas& c) {
-        const ShapeFn ring = Minus(Ellipse(18, 18, 14.5f, 17.5f), Ellipse(18, 18, 12.5f, 15.5f));
+        const ShapeFn ring = Minus(Ellipse(18, 18, 14.0f, 15.0f), Ellipse(18, 18, 12.0f, 13.0f));
         Fill(c, ring, kOrb, {1, 1, 1});
         for (int i = 0; i < 6; ++i) {
             const float a = Rad(i * 60.0f + 30);
-            Fill(c, Circle(18 + std::cos(a) * 13.5f, 18 + std::sin(a) * 16.5f, 2.0f), kGlow);
+            Fill(c, Circle(18 + std::cos(a) * 13.0f, 18 + std::sin(a) * 14.0f, 1.8f), kGlow);
         }
     });
 }
 
 const CharaInfo kRamyInfo = {
     "RAMY", Figure,
-    [] { Pose p; p.armF = 60; p.armB = -40; p.eye = Eye::Happy; p.mouth = Mouth::Grin; return p; }(),
+    [] { Pose p; p.armF = 20; p.armB = -150; p.eye = Eye::Happy; p.mouth = Mouth::Grin; return p; }(),
     [] { Pose p; p.mouth = Mouth::Smile; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Open; return p; }(),
-    17.0f, 11.0f, 3.6f, 1.15f, 0xc87898, 0x683850, 0xfff4e0, 0xf8a8c0,
+    17.0f, 11.0f, 4.2f, 1.15f, 0xc87898, 0x683850, 0xfff4e0, 0xf8a8c0,
 };
 
 }  // namespace chara
