@@ -143,7 +143,7 @@ ART_PICTURE(imgkez1) {
         const ShapeFn ring = Minus(Ellipse(18, 18, 14.0f, 15.0f), Ellipse(18, 18, 12.0f, 13.0f));
         Fill(c, ring, kOrb, {1, 1, 1});
         for (int i = 0; i < 6; ++i) {
-            const float a = Rad(i * 60.0f + 30);
+            const float a = Rad(i * 60.0f);
             Fill(c, Circle(18 + std::cos(a) * 13.0f, 18 + std::sin(a) * 14.0f, 1.8f), kGlow);
         }
     });
