@@ -43,7 +43,7 @@ void Figure(Canvas& c, const Pose& p) {
                   by + 7, bx - 7, by + 5}),
          kStone, {1, 1.2f, 1.8f});
     if (!back) {
-        const float kx = front ? bx : bx - 2.0f;
+        const float kx = front ? bx : bx + 1.0f;
         Fill(c, Circle(kx, by + 0.5f, 3.2f), Shade{0x383060, 0x383060, 0x383060}, {0, 0, 0});
         Fill(c, Circle(kx, by + 0.5f, bright ? 2.8f : 2.3f), core, {0, 0.6f, 0.8f});
         if (!dim) Dot(c, kx - 1, by - 1, 0xffffff);

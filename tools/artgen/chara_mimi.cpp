@@ -11,6 +11,7 @@ const Shade kLavDark{0xa080e0, 0x7858b8, 0x4c3880};
 const Shade kEarIn{0xffd8e8, 0xffb0d0, 0xe088b0};
 const Shade kSkin{0xfff0e0, 0xffd8c0, 0xe0a890};
 const Shade kDress{0xffffff, 0xeef0ff, 0xb8b8e0};
+const Shade kHair{0xffffff, 0xece4fc, 0xb4a8d8};
 const Shade kBird{0xffffff, 0xf0f4ff, 0xb0b8e0};
 const Shade kBeak{0xfff080, 0xffc030, 0xc08010};
 
@@ -69,14 +70,14 @@ void Figure(Canvas& c, const Pose& p) {
     Fill(c, Ellipse(r.bodyX, r.bodyY - 1.5f, r.bodyRX * 0.85f, r.bodyRY * 0.6f), kDress);
     Fill(c, Capsule(r.hipFX, r.hipFY + 1, r.footFX, r.footFY, 1.4f), kSkin);
     Fill(c, Ellipse(r.footFX - 0.8f, r.footFY - 0.4f, 2.3f, 1.6f), kLav);
-    // Head: lavender bob hair round a soft face.
-    Fill(c, Circle(hx, hy, r.headR), kLav);
+    // Head: silver-white bob hair round a soft face.
+    Fill(c, Circle(hx, hy, r.headR), kHair);
     if (!back) {
         const float fx = front ? hx : hx - 1.5f;
         Fill(c, Ellipse(fx, hy + 1.6f, 5.4f, 4.9f), kSkin, {0, 0.8f, 1.2f});
         Fill(c, Poly({hx - 7.2f, hy + 1, hx - 6, hy - 5, hx - 1, hy - 7, hx + 5, hy - 5, hx + 6.5f, hy + 2, hx + 3.5f, hy - 1.5f,
                       hx + 1, hy - 2.5f, hx - 2, hy - 1.8f, hx - 4.5f, hy - 2.5f, hx - 6, hy - 0.5f}),
-             kLav, {0, 0.7f, 0});
+             kHair, {0, 0.7f, 0});
         const float ex = front ? hx - 3.5f : hx - 5.0f;
         Eyes(c, ex, hy + 0.5f, front ? 5.0f : 4.2f, p.eye, p.look, 0x301850);
         MouthAt(c, front ? hx - 1.5f : hx - 3.8f, hy + 4.6f, p.mouth);

@@ -37,7 +37,7 @@ void Figure(Canvas& c, const Pose& p) {
     b.bodyRY = 5.2f;
     b.legLen = 3.6f;
     b.armLen = 4.2f;
-    b.neck = -0.5f;
+    b.neck = 1.0f;
     Rig r = MakeRig(p, b);
     c.pivx = r.cx;
     c.pivy = r.ground - 10;
@@ -53,6 +53,11 @@ void Figure(Canvas& c, const Pose& p) {
     Fill(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.5f), kWool);
     Fill(c, Ellipse(r.footFX, r.footFY, 2.0f, 1.4f), kHoof);
     const float hx = r.headX, hy = r.headY;
+    auto frontArm = [&] {
+        Fill(c, Capsule(r.shFX + 1, r.shFY, r.handFX + 1, r.handFY, 1.9f), kWool);
+        Fill(c, Circle(r.handFX + 1, r.handFY, 1.5f), kHoof);
+    };
+    if (std::fabs(p.armF) < 90) frontArm();
     if (p.extra >= 1 && p.extra <= 3) Orb(c, hx - 1, hy - 10 + p.extra, 1.5f + p.extra);
     // Head: a pink face under a woolly cap, curled horns at the sides.
     if (back) {
@@ -60,10 +65,10 @@ void Figure(Canvas& c, const Pose& p) {
         Fill(c, Circle(hx - 5, hy + 0.5f, 2.6f), kHorn);
         Fill(c, Circle(hx + 5, hy + 0.5f, 2.6f), kHorn);
     } else {
-        const float fx = front ? hx : hx - 1.8f;
+        const float fx = front ? hx : hx - 2.3f;
         if (!front) Fill(c, RotEllipse(hx + 5.8f, hy + 2.5f, 3.0f, 1.5f, 35), kFace);
         Fill(c, Ellipse(fx, hy + 1.4f, 6.0f, 5.4f), kFace, {1, 0.8f, 1.2f});
-        Fill(c, Cloud(hx + 1.5f, hy - 4.8f, 6.0f, 2.8f), kWool);
+        Fill(c, Cloud(hx + 2.0f, hy - 4.8f, 5.8f, 2.8f), kWool);
         const float ex = front ? fx - 3.5f : fx - 4.0f;
         Eyes(c, ex, hy, front ? 5.0f : 4.0f, p.eye, p.look);
         Fill(c, Ellipse(front ? fx : fx - 2.0f, hy + 4.4f, 2.6f, 1.5f), Shade{0xfff0f4, 0xffdce4, 0xf0b8c4}, {0, 0.5f, 0.8f});
@@ -78,9 +83,8 @@ void Figure(Canvas& c, const Pose& p) {
             Dot(c, hx + 4.0f, hy + 0.8f, 0xb07050);
         }
     }
-    // Front arm.
-    Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.9f), kWool);
-    Fill(c, Circle(r.handFX, r.handFY, 1.5f), kHoof);
+    // A raised front arm goes over the head.
+    if (std::fabs(p.armF) >= 90) frontArm();
     if (p.extra >= 4) Orb(c, r.handFX - 3, r.handFY - 1, 4);
     c.rot = 0;
     DrawFx(c, p.fx, hx, hy, r.ground, p.phase);
