@@ -65,6 +65,35 @@ TEST(Kit, CaptionFitStaysInsideItsBox) {
             }
 }
 
+TEST(Kit, ThickOutlineHugsTheLetters) {
+    art::Image img(220, 60);
+    TextStyle st = Outlined(0xFFFFFF, 0xFFFFFF, kInk);
+    st.thickness = 2;
+    Caption(img, 6, 6, "FINISH! 80", 36, st);
+    auto fillNear = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (img.get(x + dx, y + dy) == 0xFFFFFF) return true;
+        return false;
+    };
+    int stray = 0;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) stray += img.get(x, y) == kInk && !fillNear(x, y);
+    EXPECT_EQ(stray, 0);
+}
+
+TEST(Kit, ClosePinholesFillsOnlyTinyEnclosedGaps) {
+    art::Image img(7, 5, 0xFF0000);
+    img.set(2, 2, 0);                       // a one-pixel hole
+    img.set(0, 0, 0);                       // touches the border: left alone
+    for (int x = 4; x <= 5; ++x)
+        for (int y = 1; y <= 3; ++y) img.set(x, y, 0);  // a 2x3 counter: left alone
+    ClosePinholes(img, 0, 0, 7, 5, kInk);
+    EXPECT_EQ(img.get(2, 2), kInk);
+    EXPECT_EQ(img.get(0, 0), 0u);
+    EXPECT_EQ(img.get(4, 2), 0u);
+}
+
 TEST(Kit, NoHolesReplacesOnlyPureBlack) {
     art::Image img(4, 1);
     img.px = {0, 0x010101, 0xFF0000, 0};

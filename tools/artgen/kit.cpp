@@ -253,7 +253,7 @@ void Paint(Image& img, int x0, int y0, const Coverage& cov, const TextStyle& st,
                 std::vector<int> region{y * bw + x}, stack{y * bw + x};
                 seen[size_t(y) * bw + x] = 1;
                 bool border = false;
-                while (!stack.empty() && region.size() <= 3) {
+                while (!stack.empty()) {
                     const int i = stack.back();
                     stack.pop_back();
                     const int px = i % bw, py = i / bw;
@@ -267,7 +267,7 @@ void Paint(Image& img, int x0, int y0, const Coverage& cov, const TextStyle& st,
                             stack.push_back(nb[k]);
                         }
                 }
-                if (!border && stack.empty() && region.size() <= 2)
+                if (!border && region.size() <= 2)
                     for (int i : region) buf[size_t(i)] = plug;
             }
     }

@@ -46,9 +46,34 @@ void TextIn(Image& img, int x, int y, int w, int h, const std::string& s, const 
     Text(img, x + (w - tw) / 2, y + (h - kFontHeight) / 2, s, st);
 }
 
+// The ribbon behind the result banner: a red band with folded, notched tails.
+void Ribbon(Image& img) {
+    const uint32_t red = 0xD83848, fold = 0x8C2030, tail = 0xB02838;
+    for (int side = 0; side < 2; ++side) {
+        // tail: 18 wide, lower than the band, a V notch cut into its outer end
+        const int x0 = side ? 302 : 130;
+        for (int y = 52; y < 76; ++y)
+            for (int i = 0; i < 18; ++i) {
+                const int outer = side ? i : 17 - i;  // 0 at the outer end
+                const int notch = 6 - std::abs(y - 64) / 2;
+                if (outer < notch) continue;
+                img.set(x0 + i, y, y == 52 ? Shade(tail, 130) : tail);
+            }
+        // the fold where the tail goes behind the band
+        const int fx = side ? 302 : 142;
+        for (int k = 0; k < 6; ++k) Fill(img, side ? fx : fx + k, 70 + k, side ? 6 - k : 6 - k, 1, fold);
+    }
+    Fill(img, 142, 44, 166, 26, red);
+    Fill(img, 142, 44, 166, 2, Shade(red, 145));
+    Fill(img, 142, 66, 166, 4, Shade(red, 75));
+    for (int x = 146; x < 306; x += 6) img.set(x, 47, Shade(red, 120));
+    AddOutline(img, 128, 32, 192, 48, kInk, false);
+}
+
 void Captions(Image& img) {
     CaptionFit(img, 0, 0, 128, 64, "GO!", 54, Big(0xFFF890, 0xFF7818));
     CaptionFit(img, 128, 0, 160, 32, "READY?", 30, Big(0xFFFFFF, 0x58C8FF));
+    Ribbon(img);
     CaptionFit(img, 128, 32, 192, 48, "FINISH!", 40, Big(0xFFFFFF, 0xFFB020));
     CaptionFit(img, 128, 80, 96, 24, "WIN!", 22, Mid(0xFFF8A0, 0xFF9810));
     CaptionFit(img, 224, 80, 96, 24, "LOSE", 22, Mid(0xE0E8FF, 0x7088C8));
