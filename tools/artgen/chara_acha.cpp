@@ -50,6 +50,12 @@ void Figure(Canvas& c, const Pose& p) {
     Fill(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.4f), kSkin);
     Fill(c, Ellipse(r.footFX - 1.0f, r.footFY - 0.2f, 2.7f, 1.5f), kShoe);
     Flat(c, Rect(r.footFX - 1.5f, r.footFY - 0.5f, r.footFX + 0.5f, r.footFY + 0.5f), 0xe03030);
+    // The front arm: hanging, it tucks under the chin; raised, it goes over the head.
+    auto frontArm = [&] {
+        Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.3f), kSkin);
+        Fill(c, Circle(r.handFX, r.handFY, 1.5f), kSkin);
+    };
+    if (std::fabs(p.armF) < 90) frontArm();
     // Head: face, spiky fringe, headband.
     Fill(c, Circle(hx, hy, r.headR), kHair);
     if (!back) {
@@ -66,9 +72,7 @@ void Figure(Canvas& c, const Pose& p) {
     Fill(c, Poly({hx - r.headR, hy - 3.2f, hx + r.headR, hy - 4.5f, hx + r.headR, hy - 2.8f, hx - r.headR, hy - 1.6f}), kBand,
          {0, 0, 0.6f});
     if (!front) Fill(c, Poly({hx + 6, hy - 4, hx + 10, hy - 6 + (p.phase & 1), hx + 10, hy - 3, hx + 6.5f, hy - 2.5f}), kBand);
-    // Front arm.
-    Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.3f), kSkin);
-    Fill(c, Circle(r.handFX, r.handFY, 1.5f), kSkin);
+    if (std::fabs(p.armF) >= 90) frontArm();
     c.rot = 0;
     DrawFx(c, p.fx, hx, hy, r.ground, p.phase);
 }

@@ -143,12 +143,23 @@ ART_PICTURE(imgkez2) {
     RenderTable(img, Figure, Table());
     // 39: one segment of the lightning column (twenty pixels tall, joining the next one).
     RenderCustom(img, 39, [](Canvas& c) {
-        const ShapeFn bolt = Poly({16, 8, 21, 8, 18.5f, 14, 23, 14, 17, 28, 19, 19, 14, 19, 16, 8});
-        Fill(c, Union(Rect(15.5f, 6, 20.5f, 9), Union(bolt, Rect(15.5f, 27, 20.5f, 30))), kBoltBlue, {1, 0.8f, 0.8f});
-        Fill(c, Union(Poly({17, 8, 20, 8, 17.5f, 15, 21.5f, 15, 17.5f, 26, 18.5f, 18, 15.5f, 18}), Rect(16.5f, 6, 19.5f, 30)),
-             Flat(0xfffff0), {0, 0, 0});
-        for (int i = 0; i < 4; ++i) Dot(c, i % 2 ? 25.f : 10.f, 10.f + i * 5, 0xfff080);
-    }, false);
+        // The bolt enters at the top centre and leaves at the bottom centre twenty pixels lower,
+        // so nine segments stacked at 20-pixel steps make one jagged column.
+        const float pts[] = {18, 7, 12.5f, 13, 21, 17, 14.5f, 23, 18, 29};
+        for (int i = 0; i < 4; ++i)
+            Flat(c, Capsule(pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3], 3.0f), 0x3c78e8);
+        for (int i = 0; i < 4; ++i)
+            Flat(c, Capsule(pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3], 2.0f), 0x90e8ff);
+        for (int i = 0; i < 4; ++i)
+            Flat(c, Capsule(pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3], 0.9f), 0xfffff0);
+        // Side forks.
+        DotLine(c, 21, 17, 26, 14, 0xfff080);
+        DotLine(c, 26, 14, 28, 16, 0xfff080);
+        DotLine(c, 12.5f, 13, 8, 16, 0xfff080);
+        DotLine(c, 8, 16, 7, 19, 0xfff080);
+        Dot(c, 29, 10, 0xffffff);
+        Dot(c, 6, 24, 0xffffff);
+    });
 }
 
 const CharaInfo kLezyInfo = {

@@ -70,6 +70,12 @@ void Figure(Canvas& c, const Pose& p) {
     Fill(c, Ellipse(r.bodyX, r.bodyY - 1.5f, r.bodyRX * 0.85f, r.bodyRY * 0.6f), kDress);
     Fill(c, Capsule(r.hipFX, r.hipFY + 1, r.footFX, r.footFY, 1.4f), kSkin);
     Fill(c, Ellipse(r.footFX - 0.8f, r.footFY - 0.4f, 2.3f, 1.6f), kLav);
+    // The front arm: hanging, it tucks under the chin; raised, it goes over the head.
+    auto frontArm = [&] {
+        Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.3f), kSkin);
+        Fill(c, Circle(r.handFX, r.handFY, 1.5f), kSkin);
+    };
+    if (std::fabs(p.armF) < 90) frontArm();
     // Head: silver-white bob hair round a soft face.
     Fill(c, Circle(hx, hy, r.headR), kHair);
     if (!back) {
@@ -87,8 +93,7 @@ void Figure(Canvas& c, const Pose& p) {
     // A ribbon between the ears.
     Fill(c, Union(Poly({hx + 1, hy - 6, hx - 1.5f, hy - 8, hx - 1.5f, hy - 4.5f}), Poly({hx + 1, hy - 6, hx + 3.5f, hy - 8, hx + 3.5f, hy - 4.5f})),
          Shade{0xffb8e0, 0xff70b0, 0xc04080});
-    Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.3f), kSkin);
-    Fill(c, Circle(r.handFX, r.handFY, 1.5f), kSkin);
+    if (std::fabs(p.armF) >= 90) frontArm();
     c.rot = 0;
     // The pet: on her head (extra 0) or fluttering around (extra 2: phase picks the spot).
     if (p.extra == 0) Bird(c, r.bodyX + 6.5f, r.bodyY - 5.0f, 1.3f, p.phase % 2 ? 1 : 0);

@@ -66,6 +66,12 @@ void Figure(Canvas& c, const Pose& p) {
     if (!back) Fill(c, Ellipse(r.bodyX - 1.2f, r.bodyY + 1, r.bodyRX * 0.55f, r.bodyRY * 0.6f), kScarf, {0, 0.6f, 1.0f});
     Fill(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.6f), kShorts);
     Fill(c, Ellipse(r.footFX - 0.8f, r.footFY - 0.3f, 2.5f, 1.6f), kBoot);
+    // The front arm: hanging, it tucks under the chin; raised, it goes over the head.
+    auto frontArm = [&] {
+        Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.5f), kMint);
+        Fill(c, Circle(r.handFX, r.handFY, 1.8f), kBoot);
+    };
+    if (std::fabs(p.armF) < 90) frontArm();
     // Head: mint hair with a whirl tuft, goggles on the brow.
     const float hx = r.headX, hy = r.headY, R = r.headR;
     Fill(c, Union(Poly({hx + 1, hy - R + 1.5f, hx + 6, hy - R - 4, hx + 4.5f, hy - R + 3}), Circle(hx, hy, R)), kMint);
@@ -93,9 +99,7 @@ void Figure(Canvas& c, const Pose& p) {
     // Scarf knot at the neck.
     Fill(c, Ellipse(r.headX + 0.5f, r.headY + R - 0.8f, 3.8f, 1.6f), kScarf);
     if (back) Scarf(c, r.headX + 3, r.headY + 6.5f, p.phase, 0.8f);
-    // Front arm.
-    Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.5f), kMint);
-    Fill(c, Circle(r.handFX, r.handFY, 1.8f), kBoot);
+    if (std::fabs(p.armF) >= 90) frontArm();
     c.rot = 0;
     DrawFx(c, p.fx, hx, hy, r.ground, p.phase);
 }
