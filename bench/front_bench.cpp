@@ -1,0 +1,60 @@
+// Scene preparation: masks are built pixel by pixel, several full-screen images per set-up.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "frontend/catalog.h"
+#include "scenes.h"
+#include "world.h"
+
+namespace {
+
+using quarvel::Pic;
+
+// The canvas file lies beside the executables of the build.
+std::string ExeDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("./") : exe.parent_path().string() + "/";
+}
+using quarvel::Picture;
+
+// One full-screen mask from a full-screen colour picture.
+void BM_BuildMaskFullScreen(benchmark::State& state) {
+    const Picture& colour = quarvel::GetPicture(Pic::imggmoji);
+    Picture mask(320, 224, quarvel::kWhite);
+    for (auto _ : state) {
+        quarvel::BuildMask(mask, 0, 0, 320, 224, colour, 0, 0);
+        benchmark::DoNotOptimize(mask.px.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 320 * 224);
+}
+BENCHMARK(BM_BuildMaskFullScreen)->Unit(benchmark::kMicrosecond);
+
+// The largest set-up: eight canvases, eight portraits, two masks and four mirrored images.
+void BM_PreparePortraits(benchmark::State& state) {
+    auto w = std::make_unique<quarvel::World>();
+    w->shell.ExeDir = ExeDir();
+    for (auto _ : state) quarvel::PreparePortraits(*w);
+    if (w->shell.TerminateRequested) state.SkipWithError("no canvas file beside the benchmark");
+}
+BENCHMARK(BM_PreparePortraits)->Unit(benchmark::kMicrosecond);
+
+// The match set-up's three routines together.
+void BM_PrepareMatch(benchmark::State& state) {
+    auto w = std::make_unique<quarvel::World>();
+    w->shell.ExeDir = ExeDir();
+    w->match.Chara = {2, 5};
+    w->match.Stage = 3;
+    for (auto _ : state) {
+        quarvel::PrepareStage(*w);
+        quarvel::PrepareLeftChara(*w);
+        quarvel::PrepareRightChara(*w);
+    }
+    if (w->shell.TerminateRequested) state.SkipWithError("no canvas file beside the benchmark");
+}
+BENCHMARK(BM_PrepareMatch)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

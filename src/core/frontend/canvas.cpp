@@ -1,0 +1,122 @@
+#include "frontend/canvas.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace quarvel {
+
+namespace {
+
+uint32_t U16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
+uint32_t U32(const uint8_t* p) { return U16(p) | (U16(p + 2) << 16); }
+
+// Large enough for any canvas, small enough that a lying header cannot make us allocate much.
+constexpr int64_t kMaxSide = 8192;
+constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
+
+}  // namespace
+
+bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, std::string& why) {
+    if (data == nullptr || size < 54) {
+        why = "too short for a bitmap";
+        return false;
+    }
+    if (data[0] != 'B' || data[1] != 'M') {
+        why = "not a BMP file";
+        return false;
+    }
+    const uint64_t pixels_at = U32(data + 10);
+    const uint32_t header = U32(data + 14);
+    if (header != 40 && header != 52 && header != 56 && header != 108 && header != 124) {
+        why = "unsupported BMP header";
+        return false;
+    }
+    if (14 + uint64_t(header) > size) {
+        why = "truncated BMP header";
+        return false;
+    }
+    const int64_t width = int32_t(U32(data + 18));
+    const int64_t height_signed = int32_t(U32(data + 22));
+    const uint32_t planes = U16(data + 26);
+    const uint32_t bpp = U16(data + 28);
+    const uint32_t compression = U32(data + 30);
+    const bool top_down = height_signed < 0;
+    const int64_t height = top_down ? -height_signed : height_signed;
+    if (planes != 1 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        width * height > kMaxPixels) {
+        why = "bad BMP size";
+        return false;
+    }
+    if (bpp != 24 && bpp != 32) {
+        why = "only 24-bit and 32-bit bitmaps are read";
+        return false;
+    }
+    if (compression == 3 && bpp == 32) {
+        // Bit fields: only the plain layout, blue in the low byte.
+        if (size < 66 || U32(data + 54) != 0x00FF0000u || U32(data + 58) != 0x0000FF00u ||
+            U32(data + 62) != 0x000000FFu) {
+            why = "unsupported BMP colour masks";
+            return false;
+        }
+    } else if (compression != 0) {
+        why = "compressed bitmaps are not read";
+        return false;
+    }
+    const uint64_t stride = ((uint64_t(width) * bpp + 31) / 32) * 4;
+    if (pixels_at < 14 + uint64_t(header) || pixels_at > size || stride * uint64_t(height) > size - pixels_at) {
+        why = "truncated BMP pixel data";
+        return false;
+    }
+    const int w = int(width), h = int(height);
+    out.Resize(w, h);
+    const size_t step = bpp / 8;
+    for (int y = 0; y < h; ++y) {
+        const int row = top_down ? y : h - 1 - y;
+        const uint8_t* s = data + pixels_at + stride * uint64_t(row);
+        uint32_t* d = &out.px[size_t(y) * size_t(w)];
+        for (int x = 0; x < w; ++x, s += step) d[x] = uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16);
+    }
+    return true;
+}
+
+std::string CanvasPath(const World& w) { return w.shell.ExeDir + "kez2grf/image.bmp"; }
+
+bool LoadCanvas(World& w, int box) {
+    if (box < 0 || box >= int(w.screen.imgbox.size())) return false;
+    FrontEndState& f = w.front;
+    const std::string path = CanvasPath(w);
+    if (!f.CanvasLoaded || f.CanvasPath != path) {
+        std::string why;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            why = "cannot open it";
+        } else {
+            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            Picture pic;
+            if (DecodeBmp(bytes.data(), bytes.size(), pic, why)) {
+                f.Canvas = std::move(pic);
+                f.CanvasPath = path;
+                f.CanvasLoaded = true;
+            }
+        }
+        if (!f.CanvasLoaded || f.CanvasPath != path) {
+            // The game cannot draw its scenes without it: end after this frame, said once.
+            if (!w.shell.TerminateRequested)
+                std::fprintf(stderr, "quarvel2: cannot load the canvas picture %s (%s)\n", path.c_str(), why.c_str());
+            w.shell.TerminateRequested = true;
+            return false;
+        }
+    }
+    w.screen.imgbox[size_t(box)] = f.Canvas;
+    return true;
+}
+
+bool LoadCanvases(World& w, std::initializer_list<int> boxes) {
+    for (int box : boxes)
+        if (!LoadCanvas(w, box)) return false;
+    return true;
+}
+
+}  // namespace quarvel

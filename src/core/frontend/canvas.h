@@ -1,0 +1,26 @@
+// The blank canvas every scene set-up starts its scratch images from, and the small reader of
+// the bitmap file that holds it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "world.h"
+
+namespace quarvel {
+
+// Decodes an uncompressed 24-bit or 32-bit BMP (bottom-up or top-down). Anything else, or any
+// header that does not fit the bytes given, is refused with a short reason.
+bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, std::string& why);
+
+// ExeDir + "kez2grf/image.bmp".
+std::string CanvasPath(const World& w);
+
+// Gives imgbox[box] a fresh copy of the canvas. When the file cannot be read the game is asked
+// to end after this frame (one line on stderr says why) and the image keeps what it had.
+bool LoadCanvas(World& w, int box);
+// Loads a group of images in order; the first failure skips the rest of the group.
+bool LoadCanvases(World& w, std::initializer_list<int> boxes);
+
+}  // namespace quarvel
