@@ -240,6 +240,24 @@ inline void Crystal(Image& img, int x, int y, int h, uint32_t c) {
     img.set(x - w / 4, y - h / 2, 0xFFFFFF);
 }
 
+// The meadow surface: grass on top of brown earth, starting at row top(x).
+inline void Meadow(Image& img, int x0, int w, int y1, double base, uint32_t seed) {
+    for (int x = x0; x < x0 + w; ++x) {
+        const int top = int(base + 2 * std::sin(x / 23.0) + std::sin(x / 7.0));
+        for (int y = top; y < y1; ++y) {
+            const int d = y - top;
+            uint32_t c;
+            if (d == 0) c = 0x9CEC6C;
+            else if (d < 3) c = 0x6CD24C;
+            else if (d < 5) c = 0x4CB43C;
+            else if (d == 5) c = 0x2C7C2C;
+            else c = 0x4CB43C;
+            if (d >= 3 && Hash(x, y, seed) % 17 == 0) c = 0x84DC5C;
+            img.set(x, y, c);
+        }
+    }
+}
+
 // ---- captions ----------------------------------------------------------------------------
 // A big outlined caption with a gradient and a drop shadow, centred on cx; y is its top.
 inline int BigCaption(Image& img, int cx, int y, std::string_view s, double px, uint32_t top, uint32_t bottom,

@@ -62,17 +62,22 @@ ART_PICTURE(imgcopyr) {
     // A small hand-drawn copyright sign before the first line.
     const std::string_view l1 = "2026 MOLEBYTE WORKS";
     const int x1 = 136 - (kit::TextWidth(l1) + 11) / 2;
-    kit::Circle(img, x1 + 4, 38, 4, 0xF0F0FF);
-    kit::Text(img, x1 + 2, 35, "C", kit::Solid(0xF0F0FF));
+    static const char* const copyright[9] = {"..#####..", ".#.....#.", "#..###..#", "#.#.....#", "#.#.....#",
+                                             "#.#.....#", "#..###..#", ".#.....#.", "..#####.."};
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x)
+            if (copyright[y][x] == '#') img.set(x1 + x - 1, 34 + y, 0xF0F0FF);
     kit::Text(img, x1 + 11, 35, l1, kit::Solid(0xF0F0FF));
     centred(48, "MADE BY THE QUARVEL2 TEAM", 0xB8C8F0);
 }
 
 // The About box's picture: the game's emblem, a pipe ring around a digger.
 ART_PICTURE(imgabout) {
-    BandGradient(img, 0, 0, 64, 64, 0x4CB0FF, 0x1C2A7C, 6);
-    // Sun rays from the upper left.
-    for (int i = 0; i < 6; ++i) FillTri(img, 0, 0, 64, i * 14, 64, i * 14 + 6, kit::Mix(0x4CB0FF, 0xFFFFFF, 40));
+    // A sky badge: gradient, a sunny corner, the meadow at the bottom.
+    BandGradient(img, 0, 0, 64, 64, 0x3C7CE8, 0xA8E8FF, 5);
+    FlatOval(img, -10, -10, 28, 28, 0xFFF4B0);
+    FlatOval(img, -6, -6, 18, 18, 0xFFFFF0);
+    Meadow(img, 0, 64, 64, 50, 500);
     // A ring of pipe: four corner pieces joined by straights.
     Image ring(64, 64, 0);
     const int codes[4][4] = {{3, 1, 1, 4}, {2, 0, 0, 2}, {2, 0, 0, 2}, {5, 1, 1, 6}};
@@ -82,6 +87,6 @@ ART_PICTURE(imgabout) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             if (uint32_t c = ring.get(x, y)) img.set(x, y, c);
-    Sprite(img, 14, 12, 36, 40, [&](Image& t) { ChibiHead(t, 0, 18, 24, 2.1, 1); });
-    kit::Caption(img, 36, 45, "2", 16, kit::TextStyle{0xFFFFFF, 0x7CE8FF, kInk, 0, true});
+    Sprite(img, 8, 6, 48, 48, [&](Image& t) { ChibiHead(t, 0, 23, 27, 2.45, 0); });
+    kit::Caption(img, 43, 39, "2", 18, kit::TextStyle{0xFFFFFF, 0x7CE8FF, kInk, 0, true});
 }

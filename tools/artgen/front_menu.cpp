@@ -147,7 +147,9 @@ ART_PICTURE(imgchsel) {
         RoundRect(img, x + 2, y + 2, 28, 28, 4, kit::Shade(kCharaMain[c], 55));
         RoundRect(img, x + 3, y + 3, 26, 26, 4, kit::Shade(kCharaMain[c], 38));
         kit::Fill(img, x + 5, y + 2, 20, 1, kit::Shade(kCharaMain[c], 90));
-        Sprite(img, x + 2, y + 2, 28, 28, [&](Image& t) { ChibiHead(t, c, 14, c == 4 ? 17 : 15, c == 4 ? 1.0 : 1.15); });
+        static const double hu[8] = {1.4, 1.3, 1.45, 1.45, 1.12, 1.5, 1.35, 1.5};
+        static const int hy[8] = {16, 15, 16, 16, 19, 16, 17, 15};
+        Sprite(img, x + 2, y + 2, 28, 28, [&](Image& t) { ChibiHead(t, c, 14, hy[c], hu[c]); });
     }
     // Cursors (160 + 32p, 48 + 32b).
     for (int p = 0; p < 2; ++p)
