@@ -1,4 +1,6 @@
 // imgstg0: a windy meadow over brown earth and roots.
+#include <cmath>
+
 #include "stage_kit.h"
 
 namespace {
@@ -61,6 +63,24 @@ ART_PICTURE(imgstg0) {
         const int w = 4 + rng.Int(8), h = 3 + rng.Int(5);
         Stone(s, rng.Int(kStripW), 200 + rng.Int(150), w, h, i & 1 ? 0x9C8C80 : 0xB0A090);
     }
+    // worm burrows and a forgotten treasure chest deep down
+    for (int k = 0; k < 3; ++k) {
+        const int cx = 20 + 40 * k, cy = 230 + 34 * k;
+        for (int a = 0; a < 40; ++a) {
+            const int x = cx + a - 20, y = cy + int(std::lround(4 * std::sin(a * 0.3 + k)));
+            s.set(x, y, 0x3E2614);
+            s.set(x, y + 1, 0x3E2614);
+            s.set(x, y + 2, 0x9A6A40);
+        }
+    }
+    Fill(s, 74, 328, 24, 16, kInk);
+    Fill(s, 75, 329, 22, 14, 0x9A5A24);
+    Fill(s, 75, 329, 22, 5, 0xB87030);
+    Fill(s, 75, 334, 22, 1, kInk);
+    Fill(s, 84, 332, 4, 5, 0xFFD040);
+    Fill(s, 75, 329, 2, 14, 0xFFD040);
+    Fill(s, 95, 329, 2, 14, 0xFFD040);
+    s.set(85, 334, kInk);
     DrawFrame(img, {0x9A6A3C, 0x90E070, Pattern::Planks, "Windy Meadow", 1});
     PlaceStrip(img, s);
 }

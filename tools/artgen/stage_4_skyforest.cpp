@@ -1,5 +1,6 @@
 // imgstg4: a floating sky forest over misty hollow trees.
 #include <algorithm>
+#include <cmath>
 
 #include "stage_kit.h"
 
@@ -56,17 +57,37 @@ ART_PICTURE(imgstg4) {
     for (int x = 0; x < kStripW; x += 3) s.set(x, 103, 0x70C060);
     Tree(s, 12, 104, 6);
     Tree(s, 104, 104, 7);
-    // hollow trunk: wood walls with growth rings, mist drifting through
-    Gradient(s, 0, 110, kStripW, 250, 0x7A5434, 0x2C1C14, 9);
-    for (int k = 0; k < 14; ++k) {
-        const int y = 120 + 17 * k + rng.Int(6);
-        for (int x = 0; x < kStripW; ++x)
-            if (((x + k * 5) % 9) < 6) s.set(x, y + (x / 20 + k) % 2, Shade(s.get(x, y), 72));
+    // hollow trunk: a dark inside with wood grain, bark walls at both sides, mist drifting through
+    Gradient(s, 0, 110, kStripW, 250, 0x6A4A2C, 0x22160E, 8);
+    for (int x = 3; x < kStripW; x += 6)
+        for (int y = 110; y < kStripH; ++y) {
+            const int wx = x + int(std::lround(1.5 * std::sin(y * 0.09 + x)));
+            s.set(wx, y, Shade(s.get(wx, y), 80));
+        }
+    for (int side = 0; side < 2; ++side) {
+        const int x0 = side ? 108 : 0;
+        for (int y = 110; y < kStripH; ++y)
+            for (int i = 0; i < 12; ++i) {
+                const int edge = side ? i : 11 - i;
+                const uint32_t bark = ((i + y / 9) % 4 == 0) ? 0x5A3C22 : 0x8A6038;
+                s.set(x0 + i, y, edge == 0 ? kInk : (edge == 1 ? 0xB08050 : bark));
+            }
     }
-    for (int i = 0; i < 6; ++i) Root(s, 10 + 20 * i, 110, 40 + rng.Int(40), 0xA07850, 0x6A4A2C, rng);
-    Mist(s, 150, 14, 0xB8A898, 5);
-    Mist(s, 220, 18, 0x9C8C84, 5);
-    Mist(s, 300, 20, 0x7C7070, 5);
+    for (int k = 0; k < 4; ++k) {  // knot holes
+        const int x = 30 + (k * 37) % 60, y = 150 + 52 * k;
+        FillOval(s, x - 1, y - 1, 14, 10, 0x9A7048);
+        FillOval(s, x + 1, y + 1, 10, 6, 0x120C08);
+    }
+    for (int k = 0; k < 5; ++k) {  // shelf fungi on the walls
+        const int side = k & 1, y = 140 + 45 * k;
+        const int x = side ? 104 : 8;
+        for (int i = 0; i < 4; ++i) Fill(s, side ? x - i : x, y + i, 8 - 2 * i + (side ? i : 0), 1, i == 0 ? 0xFFE0A0 : 0xE09048);
+        Fill(s, side ? x - 4 : x, y + 4, 5, 1, kInk);
+    }
+    for (int i = 0; i < 6; ++i) Root(s, 16 + 18 * i, 110, 30 + rng.Int(30), 0xA07850, 0x6A4A2C, rng);
+    Mist(s, 170, 14, 0xB8A898, 5);
+    Mist(s, 250, 18, 0x9C8C84, 5);
+    Mist(s, 318, 20, 0x7C7070, 5);
     // glowing mushrooms on the inner walls
     for (int i = 0; i < 9; ++i) {
         const int x = 6 + rng.Int(108), y = 170 + rng.Int(180);
