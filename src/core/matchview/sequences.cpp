@@ -1,0 +1,261 @@
+#include "matchview/sequences.h"
+
+#include <algorithm>
+
+#include "data/chara_anim.h"
+#include "frontend/catalog.h"
+#include "match/field_cells.h"
+#include "match/match.h"
+#include "matchview/digits.h"
+#include "matchview/draw.h"
+#include "scenes.h"
+
+namespace quarvel {
+
+namespace {
+
+void LetterDraw(World& w, int dx, int dy, int width, int height, int sx, int sy) {
+    MaskedDraw(w.screen.imgall, dx, dy, width, height, w.screen.imgbox[0], sx, sy, w.screen.imgbox[1], sx, sy);
+}
+
+uint8_t AnimCell(int chara, int anim, int step) {
+    if (chara < 0 || chara >= data::kCharaCount || anim < 0 || anim >= data::kCharaAnimCount) return 0;
+    step = std::clamp(step, 0, data::kCharaAnimSteps - 1);
+    return data::CharaAnim[size_t(chara)][size_t(anim)][size_t(step)];
+}
+
+// The fall of a character: 2 units a frame, pictures 3 and 11 in turn.
+void FallFrame(MatchState& m, int p) {
+    m.DiggerY[p] = uint8_t(m.DiggerY[p] + 2);
+    m.DiggerFrame[p] = m.DiggerFrame[p] == 3 ? 11 : 3;
+}
+
+// The Point setting: matches needed to win a set.
+int PointSetting(const World& w) { return std::clamp(w.panel.UpDown2, 1, 3); }
+
+uint8_t AddCapped99(uint8_t v) { return v < 99 ? uint8_t(v + 1) : v; }
+
+}  // namespace
+
+void PreMatchFrame(World& w) {
+    MatchState& m = w.match;
+    ShellState& s = w.shell;
+    MatchViewState& v = w.view;
+
+    if (s.SceneTimer == 0) {
+        // A shallow field starts with blocks below its second row, so that the background
+        // (which needs a depth of 8) and the play both begin at depth 8.
+        for (int p = 0; p < 2; ++p) {
+            if (m.Depth[p] >= 8) continue;
+            for (int c = 1; c <= 6; ++c) {
+                for (int r = m.Depth[p] + 2; r <= 9; ++r) {
+                    const int code = m.Stage > 6 ? c + 6 : m.BlockBag[size_t(RandInt(w, 60))] + 6;
+                    SetCell(w, data::CellIndex(p, c, r), uint8_t(code));
+                }
+            }
+            m.Depth[p] = 8;
+        }
+        v.LandState = {0, 0};
+    }
+
+    // Both characters (an absent one too) drop onto their blocks, land, then their fields rise.
+    for (int p = 0; p < 2; ++p) {
+        switch (v.LandState[p]) {
+            case 0: {
+                const int below = (m.DiggerX[p] / 4) * data::FieldRows + m.DiggerY[p] / 4 + 1;
+                if (below >= 0 && below < data::FieldSize && m.Field[size_t(below)] != 0) {
+                    m.DiggerAct[p] = ActRunEnd;
+                    m.DiggerTimer[p] = 0;
+                    v.LandState[p] = 1;
+                } else {
+                    FallFrame(m, p);
+                }
+                break;
+            }
+            case 1:
+                m.DiggerFrame[p] = AnimCell(m.Chara[p], 4, m.DiggerTimer[p] / 2);
+                ++m.DiggerTimer[p];
+                if (m.DiggerTimer[p] > 22) {
+                    m.DiggerAct[p] = ActRest;
+                    m.DiggerTimer[p] = 0;
+                    v.LandState[p] = 2;
+                }
+                break;
+            default:
+                s.CurPlayer = uint8_t(p);
+                RisePhase(w);
+                break;
+        }
+    }
+
+    DrawMatchScreen(w);
+
+    // Both back in the top row already: no need to wait for the match number.
+    if (m.DiggerY[0] == 4 && m.DiggerY[1] == 4 && v.LandState[0] == 2 && v.LandState[1] == 2 && s.SceneTimer < 100)
+        s.SceneTimer = 100;
+
+    const int t = s.SceneTimer;
+    if (t < 100) {
+        LetterDraw(w, 88, 100, 120, 24, 200, 104);
+        const Picture& num3 = GetPicture(Pic::imgnum3);
+        MaskedDraw(w.screen.imgall, 208, 100, 24, 24, num3, 24 * m.MatchNo, 0, num3, 24 * m.MatchNo, 24);
+    } else if (t < 130) {
+        LetterDraw(w, 80, 96, 160, 32, 128, 0);
+    }
+    if (t == 130) {
+        w.sound.SeRequest[0] = 21;
+        StartRing(w);
+    }
+    if (t >= 130) LetterDraw(w, 96, 80, 128, 64, 0, 0);
+
+    // Past 200 the captions start over from the match number (a field still rising).
+    s.SceneTimer = s.SceneTimer > 200 ? 1 : uint16_t(s.SceneTimer + 1);
+
+    if (m.PlayerPhase[0] == 1 && m.PlayerPhase[1] == 1 && m.FieldSlide[0] == 0 && m.FieldSlide[1] == 0 &&
+        s.SceneTimer > 135) {
+        s.Scene = 2;
+        s.SceneTimer = 0;
+    }
+}
+
+void ThrowFieldBlocks(World& w) {
+    const MatchState& m = w.match;
+    auto& blocks = w.shots.FlyingBlocks;
+    int n = 0;
+    for (int p = 0; p < 2; ++p) {
+        for (int c = 1; c <= 6; ++c) {
+            for (int r = 1; r <= 9; ++r) {
+                const uint8_t code = m.Field[data::CellIndex(p, c, r)];
+                if (code == 0) continue;
+                // Entry 0 stays unused; there is room for 105 blocks.
+                if (n + 1 >= kFlyingBlockEntries) return;
+                ++n;
+                FlyingBlockRecord& b = blocks[size_t(n)];
+                b.X = 20 * c - 4 + 168 * p;
+                b.Y = 20 * r + 8;
+                b.DX = RandInt(w, 17) - 8;
+                b.DY = RandInt(w, 8) - 8;  // always upwards first
+                b.Kind = code;
+            }
+        }
+    }
+}
+
+void PostMatchFrame(World& w) {
+    MatchState& m = w.match;
+    ShellState& s = w.shell;
+    MatchViewState& v = w.view;
+    const int winner = m.MatchResult[0] == 1 ? 0 : 1;
+    const int loser = 1 - winner;
+    const int t = s.SceneTimer;
+    const int point = PointSetting(w);
+
+    DrawMatchScreen(w);
+
+    if (t == 0) {
+        w.sound.SeRequest[0] = 23;
+        ThrowFieldBlocks(w);
+        ++m.WinCount[winner];
+        int empty = 0;
+        for (int c = 1; c <= 6; ++c)
+            for (int r = 7; r <= 9; ++r)
+                if (m.Field[data::CellIndex(winner, c, r)] == 0) ++empty;
+        v.EmptyBonusCells = uint8_t(empty);
+    }
+
+    // The banner rises in, stands, and leaves at the top.
+    if (t < 30) {
+        const int y = t < 9 ? 224 - 16 * t : t < 20 ? 88 : 408 - 16 * t;
+        LetterDraw(w, 64, y, 192, 48, 128, 32);
+    }
+    if (t == 9) StartRing(w);
+
+    for (int p = 0; p < 2; ++p) {
+        // The blocks are gone: the character drops to the bottom row.
+        if (m.DiggerY[p] < 36) {
+            m.DiggerAct[p] = ActFall;
+            m.SpecialState[p] = 0;
+            FallFrame(m, p);
+            if (m.DiggerY[p] >= 36) {
+                m.DiggerAct[p] = ActRest;
+                m.DiggerTimer[p] = 0;
+                m.DiggerY[p] = 36;
+            }
+        }
+        const bool won = m.MatchResult[p] == 1;
+        if (t >= 30 && t < 64) {
+            m.DiggerAct[p] = ActRunEnd;
+            m.DiggerFrame[p] = AnimCell(m.Chara[p], won ? 5 : 7, (t - 30) / 3);
+        }
+        if (t >= 64) {
+            m.DiggerTimer[p] = m.DiggerTimer[p] >= 33 ? 0 : uint8_t(m.DiggerTimer[p] + 1);
+            m.DiggerFrame[p] = AnimCell(m.Chara[p], won ? 6 : 8, m.DiggerTimer[p] / 3);
+        }
+    }
+
+    if (t > 30) {
+        Picture& stage = w.screen.imgbox[8];
+        for (int p = 0; p < 2; ++p) {
+            const int result = m.MatchResult[p];
+            if (result == 1 || result == 2) LetterDraw(w, 28 + 168 * p, 32, 96, 24, 128 + 96 * (result - 1), 80);
+            // Drawn into the stage picture, so the gauge keeps its fill for the rest of the set.
+            const int height = (34 / point) * m.WinCount[p];
+            if (height > 0)
+                MaskedDraw(stage, 141 + 28 * p, 35, 10, height, w.screen.imgbox[0], 40 + 10 * point, 64,
+                           w.screen.imgbox[1], 40 + 10 * point, 64);
+        }
+    }
+
+    const bool bonus_for_player = s.GameMode == Mode1P && s.PlayerKind[winner] == KindHuman;
+    const int32_t time_bonus = 10 * m.BonusTimer;
+    const int32_t cell_bonus = 100 * v.EmptyBonusCells;
+    const int32_t depth_bonus = 1000 * (m.Depth[winner] - m.Depth[loser]);
+    if (t > 63 && bonus_for_player) {
+        LetterDraw(w, 118, 60, 84, 24, 120, 200);
+        const int32_t values[4] = {time_bonus, cell_bonus, depth_bonus,
+                                   m.Score[winner] + time_bonus + cell_bonus + depth_bonus};
+        const Picture& num2 = GetPicture(Pic::imgnum2);
+        for (int i = 0; i < 4; ++i) {
+            const int y = 84 + 24 * i;
+            LetterDraw(w, 56, y, 96, 16, 112, 136 + 16 * i);
+            w.digits.DigitValue = values[i];
+            SplitDigits(w);
+            bool drawn = false;
+            for (int j = 0; j < 6; ++j) {
+                const int d = w.digits.Digits[6 - j];
+                if (d <= 0 && !drawn && j < 5) continue;  // leading zeros stay blank
+                drawn = true;
+                MaskedDraw(w.screen.imgall, 168 + 16 * j, y, 16, 16, num2, 16 * d, 0, num2, 16 * d, 16);
+            }
+        }
+    }
+
+    const bool button = ((w.input.Pad[0] | w.input.Pad[1]) & PadButton) != 0;
+    if (t > 150 || (t > 63 && button)) {
+        if (bonus_for_player)
+            m.Score[winner] = std::min(m.Score[winner] + time_bonus + cell_bonus + depth_bonus, int32_t{999999});
+        if (m.WinCount[0] == point || m.WinCount[1] == point) {
+            switch (s.GameMode) {
+                case Mode1P: s.Scene = 5; break;
+                case ModeVs:
+                    s.Scene = 27;
+                    v.VsMatchCount = AddCapped99(v.VsMatchCount);
+                    for (int p = 0; p < 2; ++p) {
+                        const int result = m.MatchResult[p];
+                        if ((result != 1 && result != 2) || m.Chara[p] > 7) continue;
+                        auto& record = v.VsRecord[p];
+                        record[size_t(2 * m.Chara[p] + result - 1)] = AddCapped99(record[size_t(2 * m.Chara[p] + result - 1)]);
+                        record[size_t(15 + result)] = AddCapped99(record[size_t(15 + result)]);
+                    }
+                    break;
+                default: s.Scene = 16; break;  // Practice (and any other mode) back to the mode select
+            }
+        } else {
+            s.Scene = 21;  // the next match of the set
+        }
+    } else {
+        ++s.SceneTimer;
+    }
+}
+
+}  // namespace quarvel
