@@ -162,6 +162,13 @@ void KeepOffEdges(Canvas& c) {
     c.px = std::move(out);
 }
 
+// A lighter ring colour for the iris of large eyes.
+static uint32_t Mixed(uint32_t iris) {
+    const uint32_t r = (iris >> 16) & 255, g = (iris >> 8) & 255, b = iris & 255;
+    if (r + g + b < 160) return 0x5870c8;  // plain dark eyes get a blue ring
+    return ((r + 255) / 2) << 16 | ((g + 255) / 2) << 8 | ((b + 255) / 2);
+}
+
 void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris, uint32_t line) {
     const float lx = look == 1 ? 1.0f : 0.0f;  // pupils shift when glancing back
     const float ly = look == 2 ? -1.0f : look == 3 ? 1.0f : 0.0f;
@@ -170,6 +177,17 @@ void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris
         switch (e) {
             case Eye::Open:
             case Eye::Angry:
+                if (c.scale >= 2.5f) {
+                    // Large art: a glossy eye with a ring of colour and two glints.
+                    const float cx = ex + 1 + lx * 0.3f, cy = ey + 1.5f + ly * 0.4f;
+                    Flat(c, Ellipse(ex + 1, ey + 1.5f, 1.35f, 1.9f), line == kEyeInk ? kEyeInk : line);
+                    Flat(c, Ellipse(cx, cy + 0.15f, 1.0f, 1.45f), Mixed(iris));
+                    Flat(c, Ellipse(cx, cy + 0.35f, 0.55f, 0.85f), iris);
+                    Flat(c, Circle(cx - 0.45f, cy - 0.65f, 0.42f), kWhite);
+                    Flat(c, Circle(cx + 0.45f, cy + 0.8f, 0.22f), kWhite);
+                    if (e == Eye::Angry) DotLine(c, ex - 1 + k, ey - 2 + k, ex + 2 - k, ey - 1 - k + 1, line);
+                    break;
+                }
                 Flat(c, Rect(ex, ey + ly, ex + 2, ey + 3 + ly), iris);
                 Dot(c, ex + lx, ey + ly, kWhite);
                 if (e == Eye::Angry) DotLine(c, ex - 1 + k, ey - 2 + k, ex + 2 - k, ey - 1 - k + 1, line);

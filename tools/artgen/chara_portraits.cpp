@@ -55,11 +55,15 @@ ART_PICTURE(imgface) {
             Blit(img, 17 * ch, y0, c);
             if (k) {
                 // A sweat drop on the alarmed face.
-                img.set(17 * ch + 2, y0 + 3, 0xe8f8ff);
-                img.set(17 * ch + 1, y0 + 4, 0x88d8ff);
-                img.set(17 * ch + 2, y0 + 4, 0x88d8ff);
-                img.set(17 * ch + 3, y0 + 4, 0x88d8ff);
-                img.set(17 * ch + 2, y0 + 5, 0x4898d8);
+                const int x = 17 * ch + 1, y = y0 + 2;
+                img.set(x + 1, y, 0xe8f8ff);
+                img.set(x, y + 1, 0xe8f8ff);
+                img.set(x + 1, y + 1, 0x88d8ff);
+                img.set(x + 2, y + 1, 0x88d8ff);
+                img.set(x, y + 2, 0x88d8ff);
+                img.set(x + 1, y + 2, 0x4898d8);
+                img.set(x + 2, y + 2, 0x4898d8);
+                img.set(x + 1, y + 3, 0x2c68b0);
             }
         }
     }

@@ -155,7 +155,7 @@ ART_PICTURE(imgkez1) {
 
 const CharaInfo kRamyInfo = {
     "RAMY", Figure,
-    [] { Pose p; p.armF = 20; p.armB = -150; p.eye = Eye::Happy; p.mouth = Mouth::Grin; return p; }(),
+    [] { Pose p; p.armF = 20; p.armB = -150; p.eye = Eye::Open; p.mouth = Mouth::Grin; return p; }(),
     [] { Pose p; p.mouth = Mouth::Smile; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Open; return p; }(),
     17.0f, 11.0f, 4.2f, 1.15f, 0xc87898, 0x683850, 0xfff4e0, 0xf8a8c0,
