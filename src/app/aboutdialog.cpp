@@ -1,21 +1,98 @@
 #include "aboutdialog.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 
+#include "frontend/catalog.h"
 #include "shell/frame.h"
 
 namespace quarvel::app {
 
-AboutDialog::AboutDialog(World& world, QWidget* parent) : QDialog(parent), world_(world) {
-    setWindowTitle("About Quarvel2");
-    setFixedSize(312, 197);
+namespace {
+
+QPixmap ToPixmap(const Picture& pic) {
+    QImage img(pic.w, pic.h, QImage::Format_RGB32);
+    for (int y = 0; y < pic.h; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < pic.w; ++x) line[x] = 0xFF000000u | pic.px[size_t(y) * size_t(pic.w) + size_t(x)];
+    }
+    return QPixmap::fromImage(img);
 }
 
-void AboutDialog::SyncFromWorld() { setVisible(world_.shell.AboutVisible); }
+QLabel* Text(QWidget* parent, const char* name, const QString& text, int x, int y, int pixel_size) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setBold(true);
+    if (pixel_size > 0) f.setPixelSize(pixel_size);
+    l->setFont(f);
+    l->adjustSize();
+    l->move(x, y);
+    return l;
+}
+
+}  // namespace
+
+AboutDialog::AboutDialog(World& world, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), world_(world) {
+    setObjectName("Form2");
+    setWindowTitle("About Quarvel2");
+    setModal(false);
+    setFixedSize(312, 197);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName("Panel1");
+    panel->setGeometry(8, 8, 296, 154);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(1);
+
+    auto* image = new QLabel(panel);
+    image->setObjectName("Image1");
+    image->setGeometry(8, 8, 64, 64);
+    image->setPixmap(ToPixmap(GetPicture(Pic::imgabout)));
+
+    Text(panel, "Label1", "Quarvel2", 80, 32, 32);
+    Text(panel, "Label2", "Pipe Digger Duel", 104, 8, 0);
+    Text(panel, "Label3", "Version 1.0", 192, 64, 0);
+    Text(panel, "Label4", "Link the pipes, dig down deep,", 24, 104, 16);
+    Text(panel, "Label5", "and reach the goal line first!", 24, 128, 16);
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("Button1");
+    ok->setGeometry(116, 168, 80, 24);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { AboutClose(world_); });
+}
+
+void AboutDialog::SyncFromWorld() {
+    const bool show = world_.shell.AboutVisible;
+    if (show == isVisible()) return;
+    if (show) {
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect avail = s->availableGeometry();
+            move(avail.center() - QPoint(width() / 2, height() / 2));
+        }
+        QDialog::show();
+        raise();
+        activateWindow();
+    } else {
+        hide();
+    }
+}
 
 void AboutDialog::closeEvent(QCloseEvent* e) {
-    AboutClose(world_);
+    if (world_.shell.AboutVisible) AboutClose(world_);
     e->accept();
+}
+
+void AboutDialog::reject() {
+    if (world_.shell.AboutVisible) AboutClose(world_);
+    else hide();
 }
 
 }  // namespace quarvel::app

@@ -1,12 +1,183 @@
 #include "rulepanel.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "shell/panel.h"
+
 namespace quarvel::app {
 
-RulePanel::RulePanel(World& world, QWidget* parent) : QFrame(parent), world_(world) {
-    setGeometry(0, 0, 320, 224);
-    hide();
+UpDownPair::UpDownPair(QWidget* parent, int lo, int hi) : QWidget(parent), lo_(lo), hi_(hi), value_(lo) {
+    auto arrow = [this](Qt::ArrowType type, int x, int w, int delta) {
+        auto* b = new QToolButton(this);
+        b->setArrowType(type);
+        b->setGeometry(x, 0, w, 16);
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);  // keys belong to the game, not to the arrows
+        connect(b, &QToolButton::clicked, this, [this, delta] { Step(delta); });
+    };
+    // 33 pixels: two arrows side by side, the decreasing one on the left.
+    arrow(Qt::LeftArrow, 0, 16, -1);
+    arrow(Qt::RightArrow, 16, 17, +1);
 }
 
-void RulePanel::SyncFromWorld() { setVisible(world_.panel.Visible); }
+void UpDownPair::setValue(int v) { value_ = v < lo_ ? lo_ : (v > hi_ ? hi_ : v); }
+
+void UpDownPair::Step(int delta) {
+    const int before = value_;
+    setValue(value_ + delta);  // no wrapping at the ends
+    if (value_ != before && changed) changed(value_);
+}
+
+QLabel* RulePanel::Caption(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(x, y, w, h);
+    l->setFixedSize(w, h);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setLineWidth(1);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(pal);
+    return l;
+}
+
+QCheckBox* RulePanel::Check(QWidget* parent, const char* name, const char* text, int x, int y, int room,
+                            bool PanelState::*checked) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    // As wide as its caption, but never over the next control to its right.
+    const QSize hint = c->sizeHint();
+    c->setGeometry(x, y, std::min(hint.width(), room), hint.height());
+    connect(c, &QCheckBox::toggled, this, [this, checked](bool on) {
+        if (!syncing_) world_.panel.*checked = on;
+    });
+    return c;
+}
+
+UpDownPair* RulePanel::UpDown(QWidget* parent, const char* name, int x, int y, int lo, int hi,
+                              int PanelState::*value) {
+    auto* u = new UpDownPair(parent, lo, hi);
+    u->setObjectName(name);
+    u->setGeometry(x, y, 33, 16);
+    u->changed = [this, value](int v) {
+        if (!syncing_) world_.panel.*value = v;
+    };
+    return u;
+}
+
+QScrollBar* RulePanel::Bar(QWidget* parent, const char* name, int x, int y, int PanelState::*value) {
+    auto* b = new QScrollBar(Qt::Vertical, parent);
+    b->setObjectName(name);
+    b->setGeometry(x, y, 33, 75);
+    b->setRange(0, 18);
+    b->setSingleStep(1);
+    b->setPageStep(1);
+    connect(b, &QScrollBar::valueChanged, this, [this, value](int v) {
+        if (!syncing_) world_.panel.*value = v;
+    });
+    return b;
+}
+
+RulePanel::RulePanel(World& world, QWidget* parent) : QFrame(parent), world_(world) {
+    setObjectName("Panel1");
+    setGeometry(0, 0, 320, 224);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    QFont f = font();
+    f.setPixelSize(19);
+    setFont(f);
+
+    auto label = [](QWidget* p, const char* name, const char* text, int x, int y) {
+        auto* l = new QLabel(text, p);
+        l->setObjectName(name);
+        l->adjustSize();
+        l->move(x, y);
+    };
+    auto group = [](QWidget* p, const char* name, const char* title, int x, int y, int w, int h) {
+        auto* g = new QGroupBox(title, p);
+        g->setObjectName(name);
+        g->setGeometry(x, y, w, h);
+        return g;
+    };
+
+    label(this, "Label1", "Level", 8, 8);
+    updown_[0] = UpDown(this, "UpDown1", 136, 8, 0, 4, &PanelState::UpDown1);
+    caption_[0] = Caption(this, "StaticText1", 56, 8, 68, 20);
+    label(this, "Label2", "Point", 184, 8);
+    updown_[1] = UpDown(this, "UpDown2", 248, 8, 1, 3, &PanelState::UpDown2);
+    caption_[1] = Caption(this, "StaticText2", 224, 8, 12, 20);
+
+    QGroupBox* mouse = group(this, "GroupBox1", "MouseControl", 8, 32, 192, 49);
+    check_[0] = Check(mouse, "CheckBox1", "LeftPlayer", 8, 24, 86, &PanelState::CheckBox1);
+    check_[1] = Check(mouse, "CheckBox2", "RightPlayer", 96, 24, 94, &PanelState::CheckBox2);
+    check_[2] = Check(this, "CheckBox3", "BackGround", 208, 40, 110, &PanelState::CheckBox3);
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("Button1");
+    ok->setGeometry(232, 64, 64, 24);
+    connect(ok, &QPushButton::clicked, this, [this] { Button1Click(world_); });
+
+    QGroupBox* extra = group(this, "GroupBox2", "ExtraOption", 8, 88, 305, 129);
+    label(extra, "Label4", "Rate", 8, 24);
+    updown_[2] = UpDown(extra, "UpDown3", 96, 24, 0, 4, &PanelState::UpDown3);
+    caption_[2] = Caption(extra, "StaticText3", 48, 24, 36, 20);
+    label(extra, "Label3", "DeepLevel", 144, 24);
+    bar_[0] = Bar(extra, "ScrollBar1", 224, 48, &PanelState::ScrollBar1);
+    caption_[3] = Caption(extra, "StaticText4", 224, 24, 33, 18);
+    bar_[1] = Bar(extra, "ScrollBar2", 264, 48, &PanelState::ScrollBar2);
+    // This caption sits on the panel itself, over the group box's lower right corner.
+    caption_[4] = Caption(this, "StaticText5", 272, 112, 33, 18);
+    check_[8] = Check(extra, "CheckBox9", "GoalLine", 8, 56, 94, &PanelState::CheckBox9);
+    check_[7] = Check(extra, "CheckBox8", "HI-Speed", 104, 56, 116, &PanelState::CheckBox8);
+    check_[4] = Check(extra, "CheckBox5", "Command", 8, 80, 94, &PanelState::CheckBox5);
+    check_[6] = Check(extra, "CheckBox7", "AllJelly", 104, 80, 116, &PanelState::CheckBox7);
+    check_[3] = Check(extra, "CheckBox4", "GaugeFull", 8, 104, 94, &PanelState::CheckBox4);
+    check_[5] = Check(extra, "CheckBox6", "Gravity", 104, 104, 116, &PanelState::CheckBox6);
+    caption_[4]->raise();
+
+    SyncFromWorld();
+}
+
+void RulePanel::SyncFromWorld() {
+    const PanelState& p = world_.panel;
+    syncing_ = true;
+    const int updowns[3] = {p.UpDown1, p.UpDown2, p.UpDown3};
+    const bool updowns_on[3] = {p.UpDown1Enabled, p.UpDown2Enabled, p.UpDown3Enabled};
+    for (int i = 0; i < 3; ++i) {
+        updown_[i]->setValue(updowns[i]);
+        updown_[i]->setEnabled(updowns_on[i]);
+    }
+    bar_[0]->setValue(p.ScrollBar1);
+    bar_[0]->setEnabled(p.ScrollBar1Enabled);
+    bar_[1]->setValue(p.ScrollBar2);
+    bar_[1]->setEnabled(p.ScrollBar2Enabled);
+    const bool checks[9] = {p.CheckBox1, p.CheckBox2, p.CheckBox3, p.CheckBox4, p.CheckBox5,
+                            p.CheckBox6, p.CheckBox7, p.CheckBox8, p.CheckBox9};
+    // MouseControl and BackGround are never locked.
+    const bool checks_on[9] = {true, true, true, p.CheckBox4Enabled, p.CheckBox5Enabled,
+                               p.CheckBox6Enabled, p.CheckBox7Enabled, p.CheckBox8Enabled, p.CheckBox9Enabled};
+    for (int i = 0; i < 9; ++i) {
+        check_[i]->setChecked(checks[i]);
+        check_[i]->setEnabled(checks_on[i]);
+    }
+    const char* texts[5] = {p.StaticText1, p.StaticText2, p.StaticText3, p.StaticText4, p.StaticText5};
+    for (int i = 0; i < 5; ++i) {
+        const QString t = QString::fromLatin1(texts[i]);
+        if (caption_[i]->text() != t) caption_[i]->setText(t);
+    }
+    syncing_ = false;
+    setVisible(p.Visible);
+    if (p.Visible) raise();
+}
 
 }  // namespace quarvel::app

@@ -1,9 +1,121 @@
-// Silent until the SDL host is written.
 #include "sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+
+#include "shell/sound.h"
 
 namespace quarvel::audio {
 
-std::unique_ptr<AudioHost> CreateSdlAudioHost() { return std::make_unique<NullAudioHost>(); }
-void PollAudio(AudioHost&, World&) {}
+namespace {
+
+// Set on the audio thread when the music stops (its end, or our own halt); read and cleared on
+// the user-interface thread by PollAudio. Nothing else crosses the threads.
+std::atomic<bool> g_music_finished{false};
+
+void OnMusicFinished() { g_music_finished.store(true, std::memory_order_release); }
+
+class SdlAudioHost final : public AudioHost {
+public:
+    SdlAudioHost() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        subsystem_ = true;
+        Mix_Init(MIX_INIT_MID);
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return;
+        device_ = true;
+        // One voice for the effects: a new effect cuts off the one still playing.
+        Mix_AllocateChannels(1);
+        Mix_HookMusicFinished(OnMusicFinished);
+    }
+
+    ~SdlAudioHost() override {
+        if (device_) {
+            Mix_HookMusicFinished(nullptr);
+            MusicClose();
+            Mix_HaltChannel(-1);
+            for (auto& [path, chunk] : effects_) Mix_FreeChunk(chunk);
+            Mix_CloseAudio();
+        }
+        if (subsystem_) {
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        g_music_finished.store(false);
+    }
+
+    bool device() const { return device_; }
+
+    void PlayEffect(const std::string& path) override {
+        if (!device_ || path.empty()) return;
+        Mix_Chunk* chunk = nullptr;
+        if (auto it = effects_.find(path); it != effects_.end()) {
+            chunk = it->second;
+        } else {
+            chunk = Mix_LoadWAV(path.c_str());
+            if (!chunk) return;  // missing or unreadable: simply not heard (tried again next time)
+            effects_.emplace(path, chunk);
+        }
+        Mix_PlayChannel(0, chunk, 0);
+    }
+
+    bool MusicOpen(const std::string& path) override {
+        MusicClose();
+        if (!device_) return false;
+        if (::access(SoundFontPath, R_OK) != 0) return false;
+        if (!fonts_set_) {
+            Mix_SetSoundFonts(SoundFontPath);
+            fonts_set_ = true;
+        }
+        music_ = Mix_LoadMUS(path.c_str());
+        return music_ != nullptr;
+    }
+
+    void MusicPlay() override {
+        if (!music_ || Mix_PlayingMusic()) return;
+        Mix_PlayMusic(music_, 1);  // once: the game loops it itself when it is told of the end
+    }
+
+    void MusicStop() override {
+        if (device_) Mix_HaltMusic();
+    }
+
+    void MusicClose() override {
+        if (!music_) return;
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+
+    void MusicRewind() override {
+        // A stopped piece plays from its beginning anyway.
+        if (music_ && Mix_PlayingMusic()) Mix_RewindMusic();
+    }
+
+private:
+    bool subsystem_ = false;
+    bool device_ = false;
+    bool fonts_set_ = false;
+    Mix_Music* music_ = nullptr;
+    std::map<std::string, Mix_Chunk*> effects_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioHost> CreateSdlAudioHost() { return std::make_unique<SdlAudioHost>(); }
+
+void PollAudio(AudioHost& host, World& w) {
+    if (!dynamic_cast<SdlAudioHost*>(&host)) return;
+    if (g_music_finished.exchange(false, std::memory_order_acq_rel)) MediPlayer1Notify(w);
+}
+
+bool HasAudioDevice(const AudioHost& host) {
+    const auto* sdl = dynamic_cast<const SdlAudioHost*>(&host);
+    return sdl && sdl->device();
+}
 
 }  // namespace quarvel::audio

@@ -1,0 +1,147 @@
+// The SDL audio host for real, through SDL's "disk" driver, which writes the mixed output to a
+// file instead of a sound card.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "sdl_audio.h"
+#include "shell/sound.h"
+
+namespace quarvel::audio {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ExeDir = std::string(QUARVEL_BINARY_DIR) + "/";
+
+std::vector<int16_t> Samples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> s(raw.size() / 2);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(uint16_t(uint8_t(raw[2 * i])) | uint16_t(uint8_t(raw[2 * i + 1])) << 8);
+    return s;
+}
+
+// Waits until the output holds a clearly audible stretch; false after the timeout.
+bool HeardWithin(const std::string& path, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        int loud = 0;
+        for (int16_t v : Samples(path))
+            if (v > 300 || v < -300) ++loud;
+        if (loud > 200) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+class DiskDevice {
+public:
+    DiskDevice() {
+        std::string pattern = (fs::temp_directory_path() / "quarvel-disk-audio-XXXXXX").string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd >= 0) ::close(fd);
+        path_ = pattern;
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+        host_ = CreateSdlAudioHost();
+    }
+    ~DiskDevice() {
+        host_.reset();
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        std::error_code ec;
+        fs::remove(path_, ec);
+    }
+    AudioHost& host() { return *host_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::unique_ptr<AudioHost> host_;
+};
+
+bool Assets(std::string& missing) {
+    for (const char* f : {"kez2se/kez2se02.wav", "kez2bgm/phew.mid"}) {
+        if (!fs::exists(ExeDir + f)) {
+            missing = ExeDir + f + " (built by the game_audio target)";
+            return false;
+        }
+    }
+    if (!fs::exists(SoundFontPath)) {
+        missing = std::string(SoundFontPath) + " (package timgm6mb-soundfont)";
+        return false;
+    }
+    return true;
+}
+
+TEST(DiskAudio, ARequestedEffectIsHeard) {
+    std::string missing;
+    if (!Assets(missing)) GTEST_SKIP() << "no generated sounds yet: missing " << missing;
+    DiskDevice dev;
+    ASSERT_TRUE(HasAudioDevice(dev.host()));
+    World w;
+    w.audio = &dev.host();
+    w.shell.ExeDir = ExeDir;
+    w.sound.SeRequest[0] = 3;
+    SoundTick(w);
+    EXPECT_TRUE(HeardWithin(dev.path(), 5.0));
+}
+
+TEST(DiskAudio, AStartedTrackIsHeardAndItsEndComesBackToTheGame) {
+    std::string missing;
+    if (!Assets(missing)) GTEST_SKIP() << "no generated sounds yet: missing " << missing;
+    DiskDevice dev;
+    ASSERT_TRUE(HasAudioDevice(dev.host()));
+    World w;
+    w.audio = &dev.host();
+    w.shell.ExeDir = ExeDir;
+    w.sound.BgmTrack = 1;
+    StartMusic(w);
+    ASSERT_TRUE(w.shell.menu.BgmOnChecked) << "the music device failed to open";
+    EXPECT_TRUE(HeardWithin(dev.path(), 10.0));
+    // A stop reported by the audio side reaches the game on the next poll; after the hold-off
+    // the stage music starts over.
+    w.sound.BgmHoldoff = 0;
+    dev.host().MusicStop();
+    PollAudio(dev.host(), w);
+    EXPECT_EQ(w.sound.BgmHoldoff, 10);
+    PollAudio(dev.host(), w);  // the report is delivered once
+}
+
+TEST(DiskAudio, AMissingTrackSwitchesMusicOffAndAMissingEffectIsSilent) {
+    DiskDevice dev;
+    ASSERT_TRUE(HasAudioDevice(dev.host()));
+    World w;
+    w.audio = &dev.host();
+    w.shell.ExeDir = "/nonexistent-quarvel-dir/";
+    w.sound.SeRequest[0] = 5;
+    SoundTick(w);  // nothing to hear, nothing breaks
+    w.sound.BgmTrack = 2;
+    StartMusic(w);
+    EXPECT_FALSE(w.shell.menu.BgmOnChecked);
+    EXPECT_FALSE(w.shell.menu.BgmOnEnabled);
+    // And the device's output stays silent: what the other tests hear is the game's.
+    EXPECT_FALSE(HeardWithin(dev.path(), 0.5));
+}
+
+TEST(DiskAudio, NoDeviceAtAllIsSilent) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto host = CreateSdlAudioHost();
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(HasAudioDevice(*host));
+    host->PlayEffect(ExeDir + "kez2se/kez2se00.wav");
+    EXPECT_FALSE(host->MusicOpen(ExeDir + "kez2bgm/phew.mid"));
+    World w;
+    PollAudio(*host, w);
+}
+
+}  // namespace
+}  // namespace quarvel::audio
