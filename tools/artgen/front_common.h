@@ -427,43 +427,75 @@ inline void ChibiHead(Image& img, int c, double cx, double cy, double u, int moo
     }
 }
 
+// An outlined shaded oval: each body part carries its own ink line over the parts behind.
+inline void InkOval(Image& img, double x, double y, double w, double h, uint32_t c, int hi = 135, int lo = 72) {
+    FlatOval(img, x - 1, y - 1, w + 2, h + 2, kInk);
+    ShadedOval(img, x, y, w, h, c, hi, lo);
+}
+inline void InkLimb(Image& img, double x0, double y0, double x1, double y1, double r, uint32_t c) {
+    ThickLine(img, x0, y0, x1, y1, r + 1, kInk);
+    ThickLine(img, x0, y0, x1, y1, r, c);
+    ThickLine(img, x0 - r * 0.35, y0 - r * 0.35, x1 - r * 0.35, y1 - r * 0.35, r * 0.35, kit::Shade(c, 130));
+}
+
 // Character c standing, feet at (cx, footY); u as above (the whole figure is about 20u tall).
 inline void ChibiBody(Image& img, int c, double cx, double footY, double u, int mood = 0, bool arms_up = false) {
     const uint32_t m = kCharaMain[c], s2 = kCharaSecond[c];
-    const double headY = footY - 13 * u;
-    const uint32_t cloth = c == 0 ? 0x2C9C70 : c == 1 ? 0xFF9CC0 : c == 2 ? 0x2CB8B0 : c == 3 ? 0xE8302C
-                         : c == 4 ? 0x8A6ADC : c == 5 ? m : c == 6 ? m : m;
-    if (c == 5) {  // goo is one blob
-        ShadedOval(img, cx - 8 * u, footY - 13 * u, 16 * u, 13 * u, m, 150, 70);
+    const double headY = footY - 13.5 * u;
+    const uint32_t skin = 0xFFD8B0;
+    static const uint32_t clothes[8] = {0x2C9C70, 0xFFF0D8, 0x2CB8B0, 0xE8302C, 0x8A6ADC, 0x4CC04C, 0x34488C, 0x8A5CD0};
+    const uint32_t cloth = clothes[c];
+    if (c == 5) {  // goo is one blob with a face
+        InkOval(img, cx - 8 * u, footY - 13 * u, 16 * u, 13 * u, m, 150, 70);
         ChibiHead(img, c, cx, footY - 8 * u, u * 0.9, mood);
         return;
     }
-    // legs
-    const uint32_t boot = c == 7 ? kit::Shade(m, 70) : 0x7A4A2C;
-    ShadedOval(img, cx - 4 * u, footY - 3 * u, 3.6 * u, 3 * u, boot);
-    ShadedOval(img, cx + 0.4 * u, footY - 3 * u, 3.6 * u, 3 * u, boot);
-    // body
-    if (c == 6) ShadedOval(img, cx - 5 * u, footY - 10 * u, 10 * u, 8 * u, m, 160, 70);
-    else if (c == 7) {
-        kit::Fill(img, int(cx - 5 * u), int(footY - 10 * u), int(10 * u), int(8 * u), m);
-        FlatOval(img, cx - 1.8 * u, footY - 8 * u, 3.6 * u, 3.6 * u, s2);
-    } else ShadedOval(img, cx - 4 * u, footY - 10 * u, 8 * u, 8.5 * u, cloth);
-    // arms
-    const uint32_t armc = c == 7 ? m : c == 6 ? s2 : (c == 1 ? m : 0xFFD8B0);
+    const uint32_t limb = c == 7 ? m : c == 6 ? s2 : c == 1 ? m : c == 2 ? m : skin;
+    const uint32_t boot = c == 7 ? kit::Shade(m, 70) : c == 1 ? 0x8C6A5C : c == 2 ? kit::Shade(m, 80) : 0x7A4A2C;
+    // Things behind the body: lezy's tail, phew's long scarf.
+    if (c == 2) {
+        InkLimb(img, cx + 2 * u, footY - 4 * u, cx + 7 * u, footY - 3 * u, 1.3 * u, m);
+        InkLimb(img, cx + 7 * u, footY - 3 * u, cx + 9 * u, footY - 6 * u, 0.9 * u, m);
+    }
+    if (c == 0) {
+        InkLimb(img, cx - 2 * u, footY - 11 * u, cx - 7 * u, footY - 12.5 * u, 0.9 * u, s2);
+        InkLimb(img, cx - 7 * u, footY - 12.5 * u, cx - 11 * u, footY - 11 * u, 0.8 * u, s2);
+    }
+    // Legs and boots.
+    InkLimb(img, cx - 1.8 * u, footY - 6 * u, cx - 2 * u, footY - 2.5 * u, 1.1 * u, c == 7 ? m : kit::Shade(cloth, 70));
+    InkLimb(img, cx + 1.8 * u, footY - 6 * u, cx + 2 * u, footY - 2.5 * u, 1.1 * u, c == 7 ? m : kit::Shade(cloth, 70));
+    InkOval(img, cx - 4.2 * u, footY - 3 * u, 3.8 * u, 2.8 * u, boot);
+    InkOval(img, cx + 0.4 * u, footY - 3 * u, 3.8 * u, 2.8 * u, boot);
+    // Arms behind the body when raised.
+    const double shY = footY - 9.5 * u;
     if (arms_up) {
-        ShadedOval(img, cx - 8 * u, footY - 15 * u, 3 * u, 3 * u, armc);
-        ShadedOval(img, cx + 5 * u, footY - 15 * u, 3 * u, 3 * u, armc);
-        ThickLine(img, cx - 4 * u, footY - 8.5 * u, cx - 6.5 * u, footY - 13.5 * u, u, cloth);
-        ThickLine(img, cx + 4 * u, footY - 8.5 * u, cx + 6.5 * u, footY - 13.5 * u, u, cloth);
+        InkLimb(img, cx - 3 * u, shY, cx - 6.5 * u, footY - 14 * u, 0.95 * u, cloth);
+        InkLimb(img, cx + 3 * u, shY, cx + 6.5 * u, footY - 14 * u, 0.95 * u, cloth);
+        InkOval(img, cx - 8 * u, footY - 15.5 * u, 2.8 * u, 2.8 * u, limb);
+        InkOval(img, cx + 5.2 * u, footY - 15.5 * u, 2.8 * u, 2.8 * u, limb);
+    }
+    // Torso.
+    if (c == 6) InkOval(img, cx - 5 * u, footY - 11 * u, 10 * u, 8.5 * u, m, 160, 70);
+    else if (c == 7) {
+        kit::Fill(img, int(cx - 5 * u) - 1, int(footY - 11 * u) - 1, int(10 * u) + 2, int(8 * u) + 2, kInk);
+        kit::Fill(img, int(cx - 5 * u), int(footY - 11 * u), int(10 * u), int(8 * u), m);
+        kit::Fill(img, int(cx - 5 * u), int(footY - 11 * u), int(10 * u), std::max(1, int(u)), kit::Shade(m, 135));
+        InkOval(img, cx - 1.8 * u, footY - 9 * u, 3.6 * u, 3.6 * u, s2, 160, 85);
+    } else if (c == 1) {  // ramy's woolly coat
+        for (int i = 0; i < 5; ++i) InkOval(img, cx - 5 * u + i * 2.1 * u, footY - 11 * u + (i % 2) * u, 3 * u, 3 * u, m);
+        InkOval(img, cx - 4.5 * u, footY - 10.5 * u, 9 * u, 7 * u, m);
     } else {
-        ShadedOval(img, cx - 6.5 * u, footY - 7 * u, 3 * u, 3 * u, armc);
-        ShadedOval(img, cx + 3.5 * u, footY - 7 * u, 3 * u, 3 * u, armc);
+        InkOval(img, cx - 4 * u, footY - 11 * u, 8 * u, 7.5 * u, cloth);
+        kit::Fill(img, int(cx - 3.6 * u), int(footY - 5.6 * u), int(7.2 * u), std::max(1, int(0.7 * u)), kit::Shade(cloth, 60));
     }
-    if (c == 0) {  // the long scarf trails behind
-        ThickLine(img, cx - 4 * u, footY - 11 * u, cx - 8 * u, footY - 12.5 * u, 0.8 * u, s2);
-        ThickLine(img, cx - 8 * u, footY - 12.5 * u, cx - 11 * u, footY - 11.5 * u, 0.7 * u, s2);
+    if (c == 4) InkOval(img, cx - 2.5 * u, footY - 10 * u, 5 * u, 3 * u, s2, 110, 85);  // a white collar
+    // Arms at the sides.
+    if (!arms_up) {
+        InkLimb(img, cx - 3.4 * u, shY, cx - 5.2 * u, footY - 6.5 * u, 0.95 * u, c == 7 || c == 6 ? limb : cloth);
+        InkLimb(img, cx + 3.4 * u, shY, cx + 5.2 * u, footY - 6.5 * u, 0.95 * u, c == 7 || c == 6 ? limb : cloth);
+        InkOval(img, cx - 6.6 * u, footY - 7.4 * u, 2.8 * u, 2.8 * u, limb);
+        InkOval(img, cx + 3.8 * u, footY - 7.4 * u, 2.8 * u, 2.8 * u, limb);
     }
-    if (c == 4) ShadedOval(img, cx - 3.5 * u, footY - 7.5 * u, 7 * u, 4 * u, s2);
     ChibiHead(img, c, cx, headY, u * 0.85, mood);
 }
 
