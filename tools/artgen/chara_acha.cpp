@@ -147,7 +147,7 @@ const CharaInfo kAchaInfo = {
     [] { Pose p; p.armF = -15; p.armB = -165; p.eye = Eye::Open; p.mouth = Mouth::Grin; p.phase = 1; return p; }(),
     [] { Pose p; p.mouth = Mouth::Smile; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Shout; return p; }(),
-    17.0f, 9.5f, 4.2f, 1.15f, 0xe05020, 0x701818, 0xffe070, 0xff5020,
+    17.0f, 10.5f, 4.2f, 1.15f, 0xe05020, 0x701818, 0xffe070, 0xff5020,
 };
 
 }  // namespace chara

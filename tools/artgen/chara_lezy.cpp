@@ -167,7 +167,7 @@ const CharaInfo kLezyInfo = {
     [] { Pose p; p.armF = 30; p.armB = -150; p.eye = Eye::Sleepy; p.mouth = Mouth::Grin; p.extra = 1; p.phase = 1; return p; }(),
     [] { Pose p; p.eye = Eye::Sleepy; p.mouth = Mouth::Flat; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Shout; return p; }(),
-    16.0f, 11.0f, 4.2f, 1.15f, 0x20a0a0, 0x0c4850, 0xfff8a0, 0x20c8c0,
+    15.0f, 12.0f, 4.2f, 1.15f, 0x20a0a0, 0x0c4850, 0xfff8a0, 0x20c8c0,
 };
 
 }  // namespace chara

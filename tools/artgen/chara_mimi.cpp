@@ -163,10 +163,10 @@ ART_PICTURE(imgkez4) {
 
 const CharaInfo kMimiInfo = {
     "MIMI", Figure,
-    [] { Pose p; p.armF = -15; p.armB = -150; p.eye = Eye::Open; p.mouth = Mouth::Grin; p.extra = 2; p.phase = 3; return p; }(),
+    [] { Pose p; p.armF = -15; p.armB = -150; p.eye = Eye::Open; p.mouth = Mouth::Grin; p.extra = 0; p.phase = 1; return p; }(),
     [] { Pose p; p.mouth = Mouth::Smile; p.extra = 1; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Shout; p.extra = 1; return p; }(),
-    17.0f, 11.0f, 4.2f, 1.1f, 0x9070d0, 0x483078, 0xffffff, 0xc8a0ff,
+    17.0f, 13.0f, 4.2f, 1.1f, 0x9070d0, 0x483078, 0xffffff, 0xc8a0ff,
 };
 
 }  // namespace chara

@@ -158,7 +158,7 @@ const CharaInfo kRamyInfo = {
     [] { Pose p; p.armF = 20; p.armB = -150; p.eye = Eye::Open; p.mouth = Mouth::Grin; return p; }(),
     [] { Pose p; p.mouth = Mouth::Smile; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Open; return p; }(),
-    17.0f, 11.0f, 4.2f, 1.15f, 0xc87898, 0x683850, 0xfff4e0, 0xf8a8c0,
+    16.0f, 11.5f, 4.2f, 1.15f, 0xc87898, 0x683850, 0xfff4e0, 0xf8a8c0,
 };
 
 }  // namespace chara
