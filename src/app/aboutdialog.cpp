@@ -59,8 +59,8 @@ AboutDialog::AboutDialog(World& world, QWidget* parent)
     Text(panel, "Label1", "Quarvel2", 80, 32, 32);
     Text(panel, "Label2", "Pipe Digger Duel", 104, 8, 0);
     Text(panel, "Label3", "Version 1.0", 192, 64, 0);
-    Text(panel, "Label4", "Link the pipes, dig down deep,", 24, 104, 16);
-    Text(panel, "Label5", "and reach the goal line first!", 24, 128, 16);
+    Text(panel, "Label4", "Link the pipes and dig,", 24, 104, 16);
+    Text(panel, "Label5", "first to the goal wins!", 24, 128, 16);
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("Button1");

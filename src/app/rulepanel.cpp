@@ -1,6 +1,7 @@
 #include "rulepanel.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -54,7 +55,14 @@ QCheckBox* RulePanel::Check(QWidget* parent, const char* name, const char* text,
                             bool PanelState::*checked) {
     auto* c = new QCheckBox(text, parent);
     c->setObjectName(name);
-    // As wide as its caption, but never over the next control to its right.
+    c->setStyleSheet("QCheckBox { spacing: 2px; }");  // the captions are long for their places
+    // As wide as its caption, but never over the next control to its right: a caption too
+    // long for its place gets a slightly smaller type rather than losing its last letters.
+    QFont f = font();
+    while (c->sizeHint().width() > room && f.pixelSize() > 12) {
+        f.setPixelSize(f.pixelSize() - 1);
+        c->setFont(f);
+    }
     const QSize hint = c->sizeHint();
     c->setGeometry(x, y, std::min(hint.width(), room), hint.height());
     connect(c, &QCheckBox::toggled, this, [this, checked](bool on) {
@@ -93,8 +101,17 @@ RulePanel::RulePanel(World& world, QWidget* parent) : QFrame(parent), world_(wor
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setAutoFillBackground(true);
-    QFont f = font();
-    f.setPixelSize(19);
+    // A 19-pixel font: 19 pixels from line to line. The condensed face keeps the captions
+    // inside the fixed places of the controls.
+    QFont f("DejaVu Sans Condensed");
+    f.setStretch(QFont::SemiCondensed);
+    f.setPixelSize(16);
+    for (int px = 17; px <= 24 && QFontMetrics(f).height() < 19; ++px) {
+        QFont bigger = f;
+        bigger.setPixelSize(px);
+        if (QFontMetrics(bigger).height() > 19) break;
+        f = bigger;
+    }
     setFont(f);
 
     auto label = [](QWidget* p, const char* name, const char* text, int x, int y) {
@@ -118,8 +135,8 @@ RulePanel::RulePanel(World& world, QWidget* parent) : QFrame(parent), world_(wor
     caption_[1] = Caption(this, "StaticText2", 224, 8, 12, 20);
 
     QGroupBox* mouse = group(this, "GroupBox1", "MouseControl", 8, 32, 192, 49);
-    check_[0] = Check(mouse, "CheckBox1", "LeftPlayer", 8, 24, 86, &PanelState::CheckBox1);
-    check_[1] = Check(mouse, "CheckBox2", "RightPlayer", 96, 24, 94, &PanelState::CheckBox2);
+    check_[0] = Check(mouse, "CheckBox1", "LeftPlayer", 8, 24, 88, &PanelState::CheckBox1);
+    check_[1] = Check(mouse, "CheckBox2", "RightPlayer", 96, 24, 93, &PanelState::CheckBox2);
     check_[2] = Check(this, "CheckBox3", "BackGround", 208, 40, 110, &PanelState::CheckBox3);
 
     auto* ok = new QPushButton("OK", this);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -69,7 +70,7 @@ TEST(RulePanelWidget, CoversTheTopLeftOfTheClientAreaAndStartsHidden) {
     EXPECT_EQ(f.panel->parentWidget(), &f.client);
     EXPECT_EQ(f.panel->geometry(), QRect(0, 0, 320, 224));
     EXPECT_FALSE(f.panel->isVisible());
-    EXPECT_EQ(f.panel->font().pixelSize(), 19);
+    EXPECT_EQ(QFontMetrics(f.panel->font()).height(), 19);
     f.Show();
     EXPECT_TRUE(f.panel->isVisible());
 }
@@ -118,6 +119,17 @@ TEST(RulePanelWidget, EveryControlSitsAtItsPlace) {
         if (auto* l = qobject_cast<QLabel*>(w)) EXPECT_EQ(l->text(), text);
         else if (auto* b = qobject_cast<QAbstractButton*>(w)) EXPECT_EQ(b->text(), text);
         else ADD_FAILURE() << name;
+    }
+    // Every caption shows whole, and no label runs into the control to its right.
+    for (const char* name : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6",
+                             "CheckBox7", "CheckBox8", "CheckBox9"}) {
+        auto* b = f.Find<QCheckBox>(name);
+        EXPECT_LE(b->sizeHint().width(), b->width()) << name;
+    }
+    const std::pair<const char*, int> label_room[] = {{"Label1", 56}, {"Label2", 224}, {"Label4", 48}, {"Label3", 224}};
+    for (const auto& [name, right] : label_room) {
+        auto* l = f.Find<QLabel>(name);
+        EXPECT_LE(l->x() + l->sizeHint().width(), right) << name;
     }
     EXPECT_EQ(f.Find<QGroupBox>("GroupBox1")->title(), "MouseControl");
     EXPECT_EQ(f.Find<QGroupBox>("GroupBox2")->title(), "ExtraOption");
@@ -315,6 +327,7 @@ TEST(AboutDialogWidget, LayoutOfTheBox) {
         auto* l = d.findChild<QLabel*>(name);
         EXPECT_TRUE(l->font().bold()) << name;
         EXPECT_FALSE(l->text().isEmpty()) << name;
+        EXPECT_LE(l->x() + l->sizeHint().width(), 294) << name;  // inside the panel's bevel
     }
     EXPECT_EQ(d.findChild<QLabel*>("Label4")->font().pixelSize(), 16);
     EXPECT_EQ(d.findChild<QLabel*>("Label5")->font().pixelSize(), 16);
