@@ -82,6 +82,10 @@ void Fill(Canvas& c, const ShapeFn& s, const Shade& sh, FillOpt o) {
     auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < c.w && y < c.h && in[y * c.w + x]; };
     if (o.ring && c.ring > 0) {
         const int r = c.ring;
+        const uint32_t lo = sh.lo;
+        auto dk = [&](int sh2) { return ((lo >> sh2) & 255) * 9 / 20; };
+        uint32_t ringCol = dk(16) << 16 | dk(8) << 8 | dk(0);
+        if (ringCol == 0) ringCol = kInk;
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 if (at(x, y)) continue;
@@ -89,7 +93,10 @@ void Fill(Canvas& c, const ShapeFn& s, const Shade& sh, FillOpt o) {
                 for (int dy = -r; dy <= r && !near; ++dy)
                     for (int dx = -r; dx <= r && !near; ++dx)
                         if (std::abs(dx) + std::abs(dy) <= r && at(x + dx, y + dy)) near = true;
-                if (near) c.Put(x, y, kInk);
+                // Inside the figure the ring is a deep shade of the part itself (a coloured
+                // line reads better than ink between parts); the outer edge gets its ink from
+                // OutlineAll.
+                if (near && c.px[y * c.w + x]) c.Put(x, y, ringCol);
             }
     }
     // Light from the upper left: a pixel whose neighbour toward the light is outside the
