@@ -27,6 +27,15 @@ double ParseNumber(const std::string& key, const std::string& value, int line) {
     return v;
 }
 
+// A whole number within lo..hi (checked before any conversion, so nonsense cannot overflow).
+long ParseWhole(const std::string& key, const std::string& value, long lo, long hi, int line) {
+    double v = ParseNumber(key, value, line);
+    if (v < static_cast<double>(lo) || v > static_cast<double>(hi) || v != std::floor(v)) {
+        throw SfxError(key + " must be a whole number " + std::to_string(lo) + ".." + std::to_string(hi), line);
+    }
+    return static_cast<long>(v);
+}
+
 // A frequency in Hz, or a note name like a4, c#5 or bb3 (a4 = 440 Hz).
 double ParseFrequency(const std::string& key, const std::string& value, int line) {
     static const std::map<char, int> kSemitone{{'c', 0}, {'d', 2}, {'e', 4}, {'f', 5}, {'g', 7}, {'a', 9}, {'b', 11}};
@@ -122,7 +131,7 @@ std::vector<SfxVoice> ParseVoice(const std::vector<std::pair<std::string, std::s
         } else if (key == "hp") {
             v.hp = ParseFrequency(key, value, line);
         } else if (key == "repeat") {
-            v.repeat = static_cast<int>(num());
+            v.repeat = static_cast<int>(ParseWhole(key, value, 1, 64, line));
         } else if (key == "every") {
             v.every = num();
         } else if (key == "fall") {
@@ -130,19 +139,26 @@ std::vector<SfxVoice> ParseVoice(const std::vector<std::pair<std::string, std::s
         } else if (key == "stepup") {
             v.stepUp = num();
         } else if (key == "seed") {
-            v.seed = static_cast<std::uint32_t>(num());
+            v.seed = static_cast<std::uint32_t>(ParseWhole(key, value, 1, 4294967295L, line));
         } else {
             throw SfxError("unknown voice setting '" + key + "'", line);
         }
     }
-    Check(v.at >= 0 && v.len > 0 && v.len < 10, "at must be >= 0 and len 0..10 s", line);
-    Check(v.attack >= 0 && v.decay >= 0 && v.release >= 0, "envelope times must not be negative", line);
+    Check(v.at >= 0 && v.at <= 60 && v.len > 0 && v.len < 10, "at must be 0..60 s and len 0..10 s", line);
+    Check(v.attack >= 0 && v.decay >= 0 && v.release >= 0 && v.attack <= 10 && v.decay <= 10 && v.release <= 10,
+          "envelope times must be 0..10 s", line);
+    Check(v.glide >= 0 && v.glide <= 60 && v.vibRate >= 0 && v.vibRate <= 100 && std::fabs(v.vib) <= 24 &&
+              v.vibDelay >= 0,
+          "glide 0..60 s, vib -24..24 semitones, vibrate 0..100 Hz, vibdelay >= 0", line);
+    Check(std::all_of(v.arp.begin(), v.arp.end(), [](double a) { return std::fabs(a) <= 48; }) &&
+              std::fabs(v.stepUp) <= 24,
+          "arp steps must be -48..48 and stepup -24..24 semitones", line);
     Check(v.sustain >= 0 && v.sustain <= 1, "s (sustain) must be 0..1", line);
     Check(v.duty > 0.02 && v.duty < 0.98, "duty must be between 0.02 and 0.98", line);
     Check(v.dutyTo < 0 || (v.dutyTo > 0.02 && v.dutyTo < 0.98), "dutyto must be between 0.02 and 0.98", line);
     Check(v.vol >= 0 && v.vol <= 4, "vol must be 0..4", line);
     Check(v.repeat >= 1 && v.repeat <= 64, "repeat must be 1..64", line);
-    Check(v.every > 0 && v.fall > 0 && v.fall <= 1, "every must be > 0 and fall 0..1", line);
+    Check(v.every > 0 && v.every <= 60 && v.fall > 0 && v.fall <= 1, "every must be 0..60 s and fall 0..1", line);
     Check(v.arpStep > 0.005, "arpstep must be at least 0.005 s", line);
     Check(v.resonance >= 0.5 && v.resonance <= 8, "res must be 0.5..8", line);
     Check(v.seed != 0, "seed must not be 0", line);
@@ -331,8 +347,8 @@ std::vector<SfxEffect> ParseEffects(const std::string& text) {
             Check(rest.size() >= 3, "effect needs: effect ID FRAMES NAME [settings]", line);
             SfxEffect e;
             e.line = line;
-            e.id = static_cast<int>(ParseNumber("effect id", rest[0], line));
-            e.frames = static_cast<int>(ParseNumber("frames", rest[1], line));
+            e.id = static_cast<int>(ParseWhole("effect id", rest[0], 1, 255, line));
+            e.frames = static_cast<int>(ParseWhole("frames", rest[1], 1, 255, line));
             e.name = rest[2];
             Check(e.id == static_cast<int>(effects.size()) + 1,
                   "effects must be numbered 1, 2, 3 ... in order; expected " + std::to_string(effects.size() + 1), line);
