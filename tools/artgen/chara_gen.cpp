@@ -13,6 +13,11 @@ const Shade kCoreDim{0xd0b070, 0xa08040, 0x685028};
 const Shade kCrystal{0xffe0ff, 0xd090ff, 0x8048c0};
 
 void Figure(Canvas& c, const Pose& p) {
+    // The old master stands a head taller than everyone else: draw him larger about his feet.
+    const float big = 1.12f, s0 = c.scale;
+    c.scale = s0 * big;
+    c.ox += (s0 - c.scale) * 18;
+    c.oy += (s0 - c.scale) * 29;
     c.rot = p.rot;
     Build b;
     b.headR = 4.6f;
@@ -65,6 +70,10 @@ void Figure(Canvas& c, const Pose& p) {
     Fill(c, Poly({bx + 6.5f, by - 6.5f, bx + 9, by - 9.5f, bx + 9, by - 5.5f}), kCrystal, {1, 0.6f, 0.6f});
     Fill(c, Rect(r.hipFX - 2.4f + (r.footFX - r.hipFX), r.hipFY - 1, r.hipFX + 2.4f + (r.footFX - r.hipFX), r.footFY + 0.5f), kStone,
          {1, 0.8f, 1.0f});
+    // Front arm: a long heavy arm with a big fist, behind the head
+    // so the glowing eyes stay in view even with the fists raised.
+    Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 2.6f), kStone);
+    Fill(c, RotEllipse(r.handFX, r.handFY, 3.3f, 2.8f, 20), kStone, {1, 0.8f, 1.0f});
     // Head: a small block with glowing slit eyes, sunk between the shoulders.
     const float hx = r.headX - 1.5f, hy = r.headY - 0.5f;
     Fill(c, Poly({hx - 4.5f, hy - 3, hx - 3, hy - 4.8f, hx + 3.5f, hy - 4.8f, hx + 4.8f, hy - 3, hx + 4.5f, hy + 3.5f, hx - 4.5f, hy + 3.5f}), kStone,
@@ -97,9 +106,6 @@ void Figure(Canvas& c, const Pose& p) {
         // A mossy beard of a jaw.
         Flat(c, Rect(ex + 0.5f, hy + 2.5f, ex + (p.mouth == Mouth::Open || p.mouth == Mouth::Shout ? 4.5f : 3.5f), hy + 3.5f), 0x3c3060);
     }
-    // Front arm: a long heavy arm with a big fist.
-    Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 2.6f), kStone);
-    Fill(c, RotEllipse(r.handFX, r.handFY, 3.3f, 2.8f, 20), kStone, {1, 0.8f, 1.0f});
     c.rot = 0;
     DrawFx(c, p.fx, hx, hy - 1, r.ground, p.phase);
 }
@@ -144,7 +150,7 @@ std::vector<CellPose> Table() {
     p = {}; p.armF = 160; p.armB = -160; p.eye = Eye::Angry; p.mouth = Mouth::Open; p.extra = 1; add(33, p);
     p = {}; p.squash = -0.6f; p.armF = 178; p.armB = -178; p.eye = Eye::Wide; p.mouth = Mouth::Shout; p.extra = 1; p.fx = FxSpark; add(34, p);
     p = {}; p.dy = -4; p.armF = 175; p.armB = -175; p.legF = 20; p.legB = -20; p.eye = Eye::Angry; p.extra = 1; add(35, p);
-    p = {}; p.dy = -6; p.armF = 150; p.armB = -150; p.legF = 30; p.legB = -30; p.eye = Eye::Angry; p.mouth = Mouth::Shout; p.extra = 1; p.phase = 1; add(36, p);
+    p = {}; p.dy = -4; p.armF = 150; p.armB = -150; p.legF = 30; p.legB = -30; p.eye = Eye::Angry; p.mouth = Mouth::Shout; p.extra = 1; p.phase = 1; add(36, p);
     p = {}; p.squash = 2.4f; p.armF = 60; p.armB = -60; p.eye = Eye::Shut; p.mouth = Mouth::Shout; p.extra = 1; p.fx = FxDust | FxStars; add(37, p);
     return t;
 }
@@ -158,7 +164,7 @@ const CharaInfo kGenInfo = {
     [] { Pose p; p.armF = 20; p.armB = -160; p.eye = Eye::Open; p.mouth = Mouth::Open; p.extra = 1; return p; }(),
     [] { Pose p; p.mouth = Mouth::None; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Open; p.extra = 1; return p; }(),
-    17.0f, 12.0f, 3.8f, 1.05f, 0x6c5ca8, 0x241c48, 0xfff0a0, 0xb080ff,
+    17.0f, 10.0f, 3.4f, 0.95f, 0x6c5ca8, 0x241c48, 0xfff0a0, 0xb080ff,
 };
 
 }  // namespace chara
