@@ -165,6 +165,9 @@ TEST(Effects, MistakesNameTheirLine) {
         {"effect 1 11 a\nvoice seq=c5/2,q5\n", 2, "seq"},
         {"effect 1 11 a\n", 1, "no voice"},
         {"effect 1 11 a level=3\nvoice wave=sine\n", 1, "level"},
+        {"effect 1 11 a\nvoice wave=sine repeat=1e30\n", 2, "repeat"},
+        {"effect 1 11 a\nvoice wave=sine r=1e300\n", 2, "envelope"},
+        {"effect 1 1e12 a\nvoice wave=sine\n", 1, "frames"},
     };
     for (const auto& c : cases) {
         try {
