@@ -1,0 +1,180 @@
+// Whole runs through the headless host: scripted key presses from the start of the program,
+// with the match results put in place where a real game would have to dig for them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "fixture.h"
+#include "headless/headless.h"
+
+namespace quarvel::fronttest {
+namespace {
+
+struct Session {
+    headless::Runner runner;
+    std::vector<uint8_t> scenes;  // each scene the game has been in, in order, without repeats
+
+    explicit Session(uint64_t seed, const std::string& exe_dir = BuildDir()) : runner(seed, exe_dir) {
+        scenes.push_back(runner.world().shell.Scene);
+    }
+    World& w() { return runner.world(); }
+
+    // Plays a script from tests/frontend/scripts, its ticks counted from now, to its last event.
+    void Play(const std::string& name) {
+        std::ifstream in(std::string(FRONTEND_SCRIPTS_DIR) + "/" + name);
+        ASSERT_TRUE(in) << name;
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto parsed = headless::ParseEvents(text.str(), error);
+        ASSERT_TRUE(parsed) << error;
+        const uint32_t start = runner.ticks();
+        for (auto& e : *parsed) e.tick += start;
+        // The runner keeps its place in the first event list it is given, so later scripts
+        // are applied here, each event just before its tick.
+        const std::vector<headless::Event> none;
+        size_t next = 0;
+        const uint32_t last = parsed->empty() ? start : parsed->back().tick;
+        while (runner.ticks() < last) {
+            for (; next < parsed->size() && (*parsed)[next].tick <= runner.ticks() + 1; ++next)
+                ASSERT_TRUE(runner.Apply((*parsed)[next], error)) << error;
+            ASSERT_TRUE(runner.RunUntil(runner.ticks() + 1, none, error)) << error;
+            Note();
+        }
+    }
+    void Tick() {
+        std::string error;
+        const std::vector<headless::Event> none;
+        ASSERT_TRUE(runner.RunUntil(runner.ticks() + 1, none, error)) << error;
+        Note();
+    }
+    // Ticks until the scene is reached; false when it is not within `limit` ticks.
+    bool Until(uint8_t scene, int limit = 5000) {
+        for (int i = 0; i < limit && w().shell.Scene != scene; ++i) {
+            Tick();
+            if (w().shell.TerminateRequested) return false;
+        }
+        return w().shell.Scene == scene;
+    }
+    void Note() {
+        if (scenes.back() != w().shell.Scene) scenes.push_back(w().shell.Scene);
+    }
+    bool Visited(std::initializer_list<uint8_t> order) const {
+        // The scenes appear in this order (others may come between).
+        auto at = scenes.begin();
+        for (uint8_t s : order) {
+            at = std::find(at, scenes.end(), s);
+            if (at == scenes.end()) return false;
+            ++at;
+        }
+        return true;
+    }
+    std::string Trace() const {
+        std::string t;
+        for (uint8_t s : scenes) t += std::to_string(s) + " ";
+        return t;
+    }
+    // The match in scene 2 ends with this result on its next frame.
+    void Decide(uint8_t left, uint8_t right) { w().match.MatchResult = {left, right}; }
+};
+
+TEST(Flow, BootOpeningTitleAndTheDemoLeftAlone) {
+    Session r(7);
+    ASSERT_TRUE(r.Until(14));
+    const uint32_t title_set_up = r.runner.ticks();
+    ASSERT_TRUE(r.Until(1));
+    EXPECT_EQ(r.runner.ticks() - title_set_up, 302u);  // the title's 302nd frame
+    EXPECT_EQ(r.runner.ticks(), 1185u);
+    EXPECT_TRUE(r.Visited({0, 15, 11, 12, 13, 14, 1})) << r.Trace();
+    EXPECT_EQ(r.w().shell.GameMode, ModeDemo);
+    // The demo's match needs the match engine; it ends in the ranking and the boot logo.
+    ASSERT_TRUE(r.Until(26, 3000)) << r.Trace();
+    ASSERT_TRUE(r.Until(15, 400)) << r.Trace();
+    EXPECT_TRUE(r.Visited({1, 9, 2, 25, 26, 0, 15})) << r.Trace();
+}
+
+TEST(Flow, MissingCanvasShowsTheBootLogoOnceThenEnds) {
+    ::testing::internal::CaptureStderr();
+    Session r(7, "/nonexistent-quarvel-dir/");
+    for (int i = 0; i < 10 && !r.w().shell.TerminateRequested; ++i) r.Tick();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(r.w().shell.TerminateRequested);
+    EXPECT_EQ(r.runner.ticks(), 3u);  // reset, boot logo, then the opening set-up fails
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST(Flow, HiddenCommandsUnlockAndLock) {
+    // Up, Down, Left, Right unlocks; three more keys make Right, Left, Down, Up, which locks.
+    std::ifstream in(std::string(FRONTEND_SCRIPTS_DIR) + "/hidden_unlock_lock.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto events = headless::ParseEvents(text.str(), error);
+    ASSERT_TRUE(events) << error;
+    Session r(3);
+    ASSERT_TRUE(r.runner.RunUntil(21, *events, error)) << error;
+    EXPECT_TRUE(r.w().panel.CheckBox4Enabled);
+    EXPECT_TRUE(r.w().panel.ScrollBar2Enabled);
+    EXPECT_TRUE(r.w().panel.UpDown3Enabled);
+    ASSERT_TRUE(r.runner.RunUntil(27, *events, error)) << error;
+    EXPECT_FALSE(r.w().panel.CheckBox4Enabled);
+    EXPECT_FALSE(r.w().panel.ScrollBar2Enabled);
+    EXPECT_EQ(r.w().shell.Scene, 14);
+
+    Session right(3);
+    right.Play("hidden_right_pad.txt");
+    EXPECT_EQ(right.w().shell.Scene, 14);
+    EXPECT_FALSE(right.w().panel.CheckBox4Enabled);
+    EXPECT_FALSE(right.w().panel.ScrollBar1Enabled);
+}
+
+TEST(Flow, VersusSetThroughRecordsBackToCharacterSelect) {
+    Session r(11);
+    r.Play("vs_set.txt");
+    EXPECT_TRUE(r.Visited({0, 15, 11, 12, 13, 14, 16, 17, 3, 4, 18, 19})) << r.Trace();
+    EXPECT_EQ(r.w().shell.GameMode, ModeVs);
+    EXPECT_EQ(r.w().match.Stage, 7);
+    EXPECT_EQ(r.w().match.Chara, (std::array<uint8_t, 2>{4, 5}));
+    ASSERT_TRUE(r.Until(2)) << r.Trace();
+    r.Decide(1, 2);  // the left player digs to the goal
+    ASSERT_TRUE(r.Until(28)) << r.Trace();
+    EXPECT_TRUE(r.Visited({1, 9, 2, 10, 27, 28})) << r.Trace();
+    EXPECT_EQ(r.w().view.VsRecord[0][2 * 4], 1);
+    EXPECT_EQ(r.w().view.VsRecord[1][2 * 5 + 1], 1);
+    r.Play("vs_again.txt");
+    r.Tick();
+    EXPECT_EQ(r.w().shell.Scene, 4) << r.Trace();
+    EXPECT_EQ(r.w().shell.GameMode, ModeVs);
+    EXPECT_EQ(r.w().shell.PlayerKind, (std::array<uint8_t, 2>{KindHuman, KindHuman}));
+}
+
+TEST(Flow, OnePlayerGameThroughTheResultToTheRanking) {
+    Session r(5);
+    r.Play("one_player.txt");
+    EXPECT_TRUE(r.Visited({13, 14, 16, 17, 3, 4, 7})) << r.Trace();
+    EXPECT_EQ(r.w().shell.PlayerKind, (std::array<uint8_t, 2>{KindHuman, KindCpu}));
+    EXPECT_EQ(r.w().match.Chara[0], 5);
+    const int first = r.w().match.Chara[1];
+    EXPECT_NE(first, 5);
+    EXPECT_EQ(r.w().match.Stage, first);
+    // The first set: the human wins.
+    ASSERT_TRUE(r.Until(2)) << r.Trace();
+    r.Decide(1, 2);
+    ASSERT_TRUE(r.Until(6)) << r.Trace();
+    ASSERT_TRUE(r.Until(8)) << r.Trace();
+    EXPECT_EQ(r.w().match.Round, 2);
+    EXPECT_NE(r.w().match.Chara[1], first);
+    // The second: the CPU wins, and the game is over.
+    ASSERT_TRUE(r.Until(2)) << r.Trace();
+    r.Decide(2, 1);
+    ASSERT_TRUE(r.Until(22)) << r.Trace();
+    ASSERT_TRUE(r.Until(26)) << r.Trace();
+    ASSERT_TRUE(r.Until(15, 400)) << r.Trace();
+    EXPECT_TRUE(r.Visited({7, 8, 1, 9, 2, 10, 5, 6, 7, 8, 1, 9, 2, 10, 5, 6, 22, 25, 26, 0, 15})) << r.Trace();
+}
+
+}  // namespace
+}  // namespace quarvel::fronttest
