@@ -179,7 +179,7 @@ ART_PICTURE(imgkez0) { RenderTable(img, Figure, Table()); }
 
 const CharaInfo kPhewInfo = {
     "PHEW", Figure,
-    [] { Pose p; p.armF = -15; p.armB = -160; p.eye = Eye::Open; p.mouth = Mouth::Grin; p.phase = 1; return p; }(),
+    [] { Pose p; p.armF = -15; p.armB = -160; p.eye = Eye::Open; p.mouth = Mouth::Open; p.phase = 1; return p; }(),
     [] { Pose p; p.mouth = Mouth::Smile; return p; }(),
     [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Shout; return p; }(),
     17.0f, 11.5f, 4.2f, 1.15f, 0x2c8868, 0x104838, 0xe8fff4, 0x48d8a0,
