@@ -1,10 +1,16 @@
-// Match routines not written yet: the special moves and the CPU opponent. They do nothing, so
-// a special move lasts until something else changes the action, and a CPU player never presses.
+// Match routines not written yet: the special moves and the CPU opponent. Until the moves
+// exist a special move ends on its first frame (every move ends with the character at rest),
+// so a match never stalls with the opponent watching; a CPU player never presses anything.
 #include "match/match.h"
 
 namespace quarvel {
 
-void CharaSpecial(World&) {}
+void CharaSpecial(World& w) {
+    const int p = w.shell.CurPlayer & 1;
+    w.match.DiggerAct[p] = ActRest;
+    w.match.DiggerTimer[p] = 0;
+}
+
 void CpuThink(World&) {}
 
 }  // namespace quarvel

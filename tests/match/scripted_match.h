@@ -1,0 +1,59 @@
+// A whole match played from a fixed seed and a fixed script of pad presses, for the golden
+// test (and as a reference for the benchmark's driver).
+#pragma once
+#include <cstdint>
+
+#include "fixture.h"
+
+namespace quarvel::test {
+
+// Sets a VS match up the way the match set-up does (characters, stage, ResetMatch), lets
+// both characters drop to the bottom and raises the fields as the pre-match sequence does,
+// then hands over to the match frames (Scene 2).
+inline std::unique_ptr<World> StartScriptedMatch(uint64_t seed, uint8_t chara0, uint8_t chara1, uint8_t stage) {
+    auto w = std::make_unique<World>();
+    w->rng.Seed(seed);
+    w->shell.GameMode = ModeVs;
+    w->shell.PlayerKind = {KindHuman, KindHuman};
+    w->match.Chara = {chara0, chara1};
+    w->match.Stage = stage;
+    w->panel.CheckBox1 = w->panel.CheckBox2 = false;
+    w->screen.imgbox[2].Resize(320, 224, kWhite);
+    w->screen.imgbox[3].Resize(320, 224, kBlack);
+    ResetMatch(*w);
+    for (int p = 0; p <= 1; ++p) {
+        w->shell.CurPlayer = uint8_t(p);
+        w->match.DiggerY[p] = 36;
+        w->match.DiggerAct[p] = ActRest;
+        for (int guard = 0; guard < 1000 && w->match.PlayerPhase[p] != 1; ++guard) RisePhase(*w);
+    }
+    w->shell.CurPlayer = 0;
+    w->shell.Scene = 2;
+    w->shell.SceneTimer = 0;
+    return w;
+}
+
+// The pad script: a small generator of its own (not the game's), so the input does not
+// depend on the game's random draws. Mostly swaps, with cursor walks in between.
+struct PadScript {
+    uint32_t state;
+    explicit PadScript(uint32_t seed) : state(seed) {}
+    uint8_t Next() {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t r = (state >> 16) % 16;
+        static constexpr uint8_t kPads[16] = {0,         PadUp,     PadDown,   PadLeft,   PadRight,  PadButton,
+                                              PadButton, PadButton, PadLeft,   PadRight,  0,         PadDown,
+                                              PadUp,     PadButton, PadButton, PadLeft | PadUp};
+        return kPads[r];
+    }
+};
+
+// One frame tick as far as the match is concerned: pads in, match frame, pads cleared.
+inline void ScriptedFrame(World& w, PadScript& left, PadScript& right) {
+    w.input.Pad = {left.Next(), right.Next()};
+    MatchFrame(w);
+    w.input.Pad = {0, 0};
+    w.sound.SeRequest = {0, 0};
+}
+
+}  // namespace quarvel::test
