@@ -429,6 +429,39 @@ TEST_P(MusicFile, BuiltFileMatchesItsSource) {
 INSTANTIATE_TEST_SUITE_P(AllTracks, MusicFile, ::testing::ValuesIn(kTracks),
                          [](const auto& p) { return std::string(p.param.file); });
 
+TEST(Music, EveryStageHasItsOwnKeyTempoAndSound) {
+    std::map<std::uint32_t, std::string> tempos;
+    std::map<std::pair<int, int>, std::string> keys;
+    std::map<std::vector<int>, std::string> bands;
+    for (int i = 0; i < 8; ++i) {
+        const char* file = kTracks[i].file;
+        Midi m = ParseMidi(ReadBytes(std::string(QUARVEL_BINARY_DIR) + "/kez2bgm/" + file + ".mid"));
+        ASSERT_FALSE(m.tracks.empty()) << file;
+        std::uint32_t usec = 0;
+        for (const MidiEvent& e : m.tracks[0].events) {
+            if (e.status == 0xff && e.metaType == 0x51) {
+                usec = BE(e.data, 0, 3);
+                break;
+            }
+        }
+        EXPECT_TRUE(tempos.emplace(usec, file).second) << file << " shares its tempo with " << tempos[usec];
+        Bytes key;
+        for (const MidiEvent& e : m.tracks[0].events) {
+            if (e.status == 0xff && e.metaType == 0x59) key = e.data;
+        }
+        ASSERT_EQ(key.size(), 2u) << file << " has no key signature";
+        std::pair<int, int> sig{key[0], key[1]};
+        EXPECT_TRUE(keys.emplace(sig, file).second) << file << " shares its key with " << keys[sig];
+        std::vector<int> programs;
+        for (const MidiTrack& t : m.tracks) {
+            for (const MidiEvent& e : t.events) {
+                if ((e.status & 0xf0) == 0xc0) programs.push_back(e.data[0]);
+            }
+        }
+        EXPECT_TRUE(bands.emplace(programs, file).second) << file << " sounds like " << bands[programs];
+    }
+}
+
 // ---- the notation compiler -----------------------------------------------------------------
 
 TEST(Notation, TinyFixtureGivesExactEvents) {
@@ -525,6 +558,15 @@ TEST(Notation, VelocityFollowsTheBeatAndTheMarks) {
     EXPECT_EQ(got, (std::vector<int>{106, 100, 103, 100, 121, 55}));
 }
 
+TEST(Notation, KeyLineWritesAKeySignature) {
+    Midi m = ParseMidi(audiogen::CompileMml("tempo 100\nkey 3b minor\npart p ch=1\nc1\n").midi);
+    Bytes key;
+    for (const MidiEvent& e : m.tracks.at(0).events) {
+        if (e.status == 0xff && e.metaType == 0x59) key = e.data;
+    }
+    EXPECT_EQ(key, (Bytes{0xfd, 1}));  // three flats, minor
+}
+
 TEST(Notation, SongLengthFollowsTempoChanges) {
     auto song = audiogen::CompileMml("tempo 120\npart p ch=1 prog=0\nc1 T60 c1\n");
     EXPECT_EQ(song.endTick, 3840);
@@ -555,6 +597,8 @@ TEST(Notation, MistakesAreReportedWithTheirPlace) {
         {"tempo 100\ndef a = $a\npart p ch=1\n$a\n", 2, "too deeply"},
         {"tempo 100\ndef a\nc4\n", 2, "no 'end'"},
         {"tempo 100\npart d ch=10\nk4 s4 i4 r4\n", 3, "not a drum letter"},
+        {"tempo 100\nkey 2# dorian\npart p ch=1\nc1\n", 2, "key"},
+        {"tempo 100\nkey 9#\npart p ch=1\nc1\n", 2, "key signature"},
     };
     for (const NotationError& c : cases) {
         try {

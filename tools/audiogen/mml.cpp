@@ -117,6 +117,9 @@ struct Song {
     int swing = 50;
     bool loop = true;
     std::array<int, 7> key{};   // accidental per letter c d e f g a b
+    int keySharps = 0;          // for the key signature event: sharps > 0, flats < 0
+    bool keyMinor = false;
+    bool keyGiven = false;
     std::map<std::string, Body> macros;
     std::vector<Part> parts;
     std::vector<TempoChange> tempos;
@@ -572,7 +575,16 @@ Song ReadSong(const std::string& text) {
         } else if (word == "swing") {
             song.swing = ParseIntField(rest, 50, 75, "swing", src.no, col);
         } else if (word == "key") {
-            song.key = ParseKeySignature(rest, src.no, col);
+            std::istringstream k(rest);
+            std::string sig, mode, extra;
+            k >> sig >> mode >> extra;
+            if (!extra.empty() || (!mode.empty() && mode != "major" && mode != "minor")) {
+                throw MmlError("key looks like: key 2# major, key 1b minor or key 0", src.no, col);
+            }
+            song.key = ParseKeySignature(sig, src.no, col);
+            song.keySharps = sig.size() == 2 ? (sig[1] == '#' ? 1 : -1) * (sig[0] - '0') : 0;
+            song.keyMinor = mode == "minor";
+            song.keyGiven = true;
         } else if (word == "loop") {
             if (rest != "yes" && rest != "no") throw MmlError("loop must be yes or no", src.no, col);
             song.loop = rest == "yes";
@@ -781,6 +793,10 @@ CompiledSong CompileMml(const std::string& text) {
         int denPow = song.meterDen == 2 ? 1 : song.meterDen == 4 ? 2 : 3;
         events.push_back(RawEvent{0, 0, {0xff, 0x58, 0x04, static_cast<std::uint8_t>(song.meterNum),
                                          static_cast<std::uint8_t>(denPow), 24, 8}});
+        if (song.keyGiven) {
+            events.push_back(RawEvent{0, 0, {0xff, 0x59, 0x02, static_cast<std::uint8_t>(song.keySharps & 0xff),
+                                             static_cast<std::uint8_t>(song.keyMinor ? 1 : 0)}});
+        }
         for (const TempoChange& t : tempos) {
             auto usec = static_cast<unsigned long>(std::lround(60000000.0 / t.bpm));
             RawEvent e{swing(t.tick), 0, {0xff, 0x51, 0x03}};
