@@ -5,6 +5,10 @@
 
 namespace quarvel {
 
+// MatchFrame with or without drawing the match screen; without is for measuring the rules
+// alone (the drawing also draws random numbers, so the two do not play the same game).
+void MatchFrameSteps(World& w, bool draw);
+
 // Field mechanics.
 void GravityStep(World& w);   // one row of falling for every floating block
 void LinkPipes(World& w);     // recompute which pipes are linked

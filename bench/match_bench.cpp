@@ -1,0 +1,88 @@
+// Match frames per second, headless: the rules alone, and the rules with the match screen.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "match/match.h"
+#include "scenes.h"
+#include "world.h"
+
+namespace {
+
+using namespace quarvel;
+
+// The canvas file the stage set-up loads lies beside the executables of the build.
+std::string BenchExeDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("./") : exe.parent_path().string() + "/";
+}
+
+// A VS match as the set-up and the pre-match sequence leave it: stage pictures, both
+// characters at the bottom of their fields and the fields raised.
+std::unique_ptr<World> NewBenchMatch(uint64_t seed, bool pictures) {
+    auto w = std::make_unique<World>();
+    w->rng.Seed(seed);
+    w->shell.GameMode = ModeVs;
+    w->shell.PlayerKind = {KindHuman, KindHuman};
+    w->match.Chara = {0, 5};
+    w->match.Stage = 3;
+    w->panel.CheckBox1 = w->panel.CheckBox2 = false;
+    if (pictures) {
+        w->shell.ExeDir = BenchExeDir();
+        PrepareStage(*w);
+        PrepareLeftChara(*w);
+        PrepareRightChara(*w);
+        ComposeMatchHud(*w);
+    } else {
+        w->screen.imgbox[2].Resize(320, 224, kWhite);
+        w->screen.imgbox[3].Resize(320, 224, kBlack);
+    }
+    ResetMatch(*w);
+    for (int p = 0; p <= 1; ++p) {
+        w->shell.CurPlayer = uint8_t(p);
+        w->match.DiggerY[p] = 36;
+        w->match.DiggerAct[p] = ActRest;
+        for (int guard = 0; guard < 1000 && w->match.PlayerPhase[p] != 1; ++guard) RisePhase(*w);
+    }
+    w->shell.CurPlayer = 0;
+    w->shell.Scene = 2;
+    return w;
+}
+
+// Busy players: mostly swaps with cursor walks in between.
+uint8_t NextPad(uint32_t& s) {
+    s = s * 1664525u + 1013904223u;
+    static constexpr uint8_t kPads[8] = {0, PadUp, PadDown, PadLeft, PadRight, PadButton, PadButton, PadButton};
+    return kPads[(s >> 16) % 8];
+}
+
+void RunFrames(benchmark::State& state, bool draw) {
+    uint64_t seed = 1;
+    auto w = NewBenchMatch(seed, draw);
+    uint32_t a = 11, b = 23;
+    for (auto _ : state) {
+        w->input.Pad = {NextPad(a), NextPad(b)};
+        MatchFrameSteps(*w, draw);
+        w->input.Pad = {0, 0};
+        if (w->shell.Scene != 2) {  // decided: start the next match (not timed)
+            state.PauseTiming();
+            w = NewBenchMatch(++seed, draw);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(w->match.Field.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_MatchFrameRules(benchmark::State& state) { RunFrames(state, false); }
+void BM_MatchFrameWithDrawing(benchmark::State& state) { RunFrames(state, true); }
+
+BENCHMARK(BM_MatchFrameRules);
+BENCHMARK(BM_MatchFrameWithDrawing);
+
+}  // namespace
