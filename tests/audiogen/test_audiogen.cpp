@@ -339,7 +339,7 @@ double SecondsAt(const Midi& m, long tick) {
     return seconds + static_cast<double>(tick - last) / m.division * usec / 1e6;
 }
 
-struct TrackSpec {
+struct TrackCase {
     const char* file;
     bool loops;
     double minSeconds;
@@ -347,18 +347,18 @@ struct TrackSpec {
 };
 
 // Stage themes 1..8 and the select theme loop; the opening is an overture, the ending a close.
-const TrackSpec kTracks[] = {
+const TrackCase kTracks[] = {
     {"phew", true, 60, 150},  {"rami", true, 60, 150}, {"lezy", true, 60, 150}, {"acha", true, 60, 150},
     {"mimi", true, 60, 150},  {"goo", true, 60, 150},  {"boma", true, 60, 150}, {"gen", true, 60, 150},
     {"kez1", false, 40, 70},  {"kez2", true, 60, 150}, {"kez3", false, 30, 150},
 };
 
-class MusicFile : public ::testing::TestWithParam<TrackSpec> {};
+class MusicFile : public ::testing::TestWithParam<TrackCase> {};
 
 TEST_P(MusicFile, IsAWholeArrangementThatEndsCleanly) {
-    const TrackSpec& spec = GetParam();
-    Bytes bytes = ReadBytes(std::string(QUARVEL_BINARY_DIR) + "/kez2bgm/" + spec.file + ".mid");
-    ASSERT_FALSE(bytes.empty()) << spec.file << ".mid missing";
+    const TrackCase& track = GetParam();
+    Bytes bytes = ReadBytes(std::string(QUARVEL_BINARY_DIR) + "/kez2bgm/" + track.file + ".mid");
+    ASSERT_FALSE(bytes.empty()) << track.file << ".mid missing";
     Midi m = ParseMidi(bytes);
     ASSERT_EQ(m.format, 1);
     ASSERT_GT(m.division, 0);
@@ -381,8 +381,8 @@ TEST_P(MusicFile, IsAWholeArrangementThatEndsCleanly) {
     EXPECT_EQ(end % bar, 0) << "the song stops inside a bar";
 
     double seconds = SecondsAt(m, end);
-    EXPECT_GE(seconds, spec.minSeconds);
-    EXPECT_LE(seconds, spec.maxSeconds);
+    EXPECT_GE(seconds, track.minSeconds);
+    EXPECT_LE(seconds, track.maxSeconds);
 
     std::vector<NoteSpan> notes = Notes(m);
     ASSERT_FALSE(notes.empty());
@@ -411,7 +411,7 @@ TEST_P(MusicFile, IsAWholeArrangementThatEndsCleanly) {
         if (ch == 9) continue;
         ASSERT_EQ(programs[ch].size(), 1u) << "channel " << ch + 1;
     }
-    if (spec.loops) {
+    if (track.loops) {
         // Seamless loop: music from the first beat and still sounding into the last beat.
         EXPECT_LT(firstOn, m.division) << "a gap at the start of the loop";
         EXPECT_GT(lastOff, end - m.division) << "a gap at the end of the loop";
@@ -419,10 +419,10 @@ TEST_P(MusicFile, IsAWholeArrangementThatEndsCleanly) {
 }
 
 TEST_P(MusicFile, BuiltFileMatchesItsSource) {
-    const TrackSpec& spec = GetParam();
+    const TrackCase& track = GetParam();
     audiogen::CompiledSong song =
-        audiogen::CompileMml(ReadText(std::string(AUDIOGEN_ASSETS_DIR) + "/music/" + spec.file + ".mml"));
-    EXPECT_EQ(song.midi, ReadBytes(std::string(QUARVEL_BINARY_DIR) + "/kez2bgm/" + spec.file + ".mid"));
+        audiogen::CompileMml(ReadText(std::string(AUDIOGEN_ASSETS_DIR) + "/music/" + track.file + ".mml"));
+    EXPECT_EQ(song.midi, ReadBytes(std::string(QUARVEL_BINARY_DIR) + "/kez2bgm/" + track.file + ".mid"));
     EXPECT_NEAR(song.seconds, SecondsAt(ParseMidi(song.midi), song.endTick), 1e-6);
 }
 
