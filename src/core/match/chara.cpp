@@ -262,7 +262,9 @@ void CharaStepMove(World& w) {
     if (!w.panel.CheckBox5) m.CommandHit[p] = 0;  // Command off
     PracticeLogStep(w);
     if (a < 0) return;
-    m.Field[a] = 0;  // its picture was cleared when the step began
+    // Its picture was cleared when the step began; drawn blank again in case a special move
+    // redrew the cell meanwhile.
+    SetCell(w, a, 0);
 
     // Hardened neighbours crack back into unlinked pieces, worth 10 more when passed later.
     const int col = a / data::FieldRows, row = a % data::FieldRows;
