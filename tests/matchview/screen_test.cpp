@@ -387,3 +387,163 @@ TEST(SpecialSprites, RamyShieldSitsOnTheMarker) {
 
 }  // namespace
 }  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+uint32_t At(const World& w, int x, int y) { return w.screen.imgall.At(x, y); }
+
+TEST(MatchScreen, SlidesShowOverTheTopBarAndUnderTheBottomBar) {
+    {
+        auto world = MakeMatchWorld();
+        World& w = *world;
+        w.panel.CheckBox3 = false;
+        w.match.FieldSlide[0] = 21;  // sinking: the field is drawn higher, over the top bar
+        DrawMatchScreen(w);
+        EXPECT_EQ(At(w, 100, 26), kBlack);
+        EXPECT_EQ(At(w, 100 + 168, 26), StagePx(100 + 168, 26));
+    }
+    {
+        auto world = MakeMatchWorld();
+        World& w = *world;
+        w.panel.CheckBox3 = false;
+        w.match.FieldSlide[0] = -20;  // rising: the strip above keeps the last frame's pixels
+        DrawMatchScreen(w);
+        EXPECT_EQ(At(w, 20, 30), kUntouched);
+        EXPECT_EQ(At(w, 20, 50), kBlack);
+        EXPECT_EQ(At(w, 20, 215), StagePx(20, 215));  // the new row hides under the bottom bar
+    }
+}
+
+TEST(PracticePanel, LogColumnsTotalsAndLabels) {
+    auto world = MakeMatchWorld();
+    World& w = *world;
+    w.shell.GameMode = ModePractice;
+    w.shell.PlayerKind = {KindHuman, KindAbsent};
+    w.match.PracticeLog[15] = {12, 23, 4};
+    w.match.PracticeTotals = {57, 0, 1234};
+    DrawMatchScreen(w);
+    const int y = 42 + 8 * 15, x0 = 16 + 168 + 6;
+    auto glyph = [](int digit) { return Letters(61 + 5 * digit, 193); };
+    // Run length 12, the bonus split into its ones (03) and its tens (20), the command bonus 04.
+    const int want[4][2] = {{1, 2}, {0, 3}, {2, 0}, {0, 4}};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(At(w, x0 + 24 * k + 6 * i, y), glyph(want[k][i])) << k << " " << i;
+    EXPECT_EQ(At(w, x0, 42), glyph(0));  // empty rows show zeros
+    EXPECT_EQ(At(w, 16 + 168, 32), Letters(0, 200));  // header
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(At(w, 36 + 168, 174 + 10 * i), Letters(0, 176 + 8 * i));
+    // The sums are ORed digits of the small sheet: only check that the panel is black under
+    // a digit's transparent corner and lit somewhere in it.
+    bool lit = false;
+    for (int yy = 0; yy < 8; ++yy)
+        for (int xx = 0; xx < 8; ++xx) lit |= At(w, 104 + 168 + 24 + xx, 194 + yy) != kBlack;
+    EXPECT_TRUE(lit);
+}
+
+TEST(Cursor, PictureByPhaseAndSpecialState) {
+    const Picture& hold = GetPicture(Pic::imghold);
+    struct Case {
+        int phase, special, column;
+    };
+    for (const Case k : {Case{3, 0, 0}, Case{3, 1, 0}, Case{3, 2, 48}, Case{3, 1300, 48}, Case{6, 0, 24},
+                         Case{0, 5, 24}, Case{1, 0, 24}}) {
+        auto world = MakeMatchWorld();
+        World& w = *world;
+        w.shell.CurPlayer = 1;
+        w.shell.SceneTimer = 5;  // second blink phase
+        w.match.PlayerPhase[1] = uint8_t(k.phase);
+        w.match.SpecialState[1] = k.special;
+        w.match.CursorX[1] = {4, 4};
+        w.match.CursorY[1] = {7, 6};
+        w.screen.imgall.Resize(320, 224, kBlack);
+        DrawCursor(w);
+        Picture want(320, 224, kBlack);
+        MaskedDraw(want, 14 + 168 + 80, 26 + 120, 24, 24, hold, 72, 0, hold, 72, 24 + 24 + 48);
+        MaskedDraw(want, 14 + 168 + 80, 26 + 140, 24, 24, hold, k.column, 0, hold, k.column, 24 + 24 + 48);
+        EXPECT_EQ(w.screen.imgall, want) << k.phase << " " << k.special;
+    }
+}
+
+TEST(Score, ShownByModeAndKind) {
+    const Picture& num0 = GetPicture(Pic::imgnum0);
+    auto digits_at = [&](const World& w, int x0, int n, int value) {
+        Picture want(320, 224, kUntouched);
+        for (int i = n - 1, v = value; i >= 0; --i, v /= 10)
+            MaskedDraw(want, x0 + 8 * i, 0, 8, 8, num0, 8 * (v % 10), 0, num0, 8 * (v % 10), 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = x0; x < x0 + 8 * n; ++x)
+                if (w.screen.imgall.At(x, y) != want.At(x, y)) return false;
+        return true;
+    };
+    struct Case {
+        uint8_t mode, kind;
+        int p;
+        bool shown;
+    };
+    for (const Case k : {Case{Mode1P, KindHuman, 0, true}, Case{Mode1P, KindHuman, 1, true},
+                         Case{Mode1P, KindCpu, 1, false}, Case{ModeVs, KindHuman, 1, true},
+                         Case{ModePractice, KindHuman, 0, false}, Case{ModeDemo, KindCpu, 0, false}}) {
+        auto world = MakeMatchWorld();
+        World& w = *world;
+        w.shell.GameMode = k.mode;
+        w.shell.PlayerKind[size_t(k.p)] = k.kind;
+        w.shell.CurPlayer = uint8_t(k.p);
+        w.match.Score[size_t(k.p)] = 40730;
+        w.view.VsRecord[size_t(k.p)][16] = 17;
+        DrawScore(w);
+        if (k.mode == ModeVs) {
+            EXPECT_TRUE(digits_at(w, 40 + 256 * k.p, 2, 17));
+        } else if (k.shown) {
+            EXPECT_TRUE(digits_at(w, 32 + 232 * k.p, 6, 40730));
+        } else {
+            EXPECT_EQ(w.screen.imgall, Picture(320, 224, kUntouched)) << int(k.mode);
+        }
+    }
+}
+
+TEST(FlyingBlocks, FallAndLeaveTheScreen) {
+    auto world = MakeMatchWorld();
+    World& w = *world;
+    auto& b = w.shots.FlyingBlocks;
+    b[1] = {100, 100, 3, -8, 5};
+    b[2] = {315, 50, 8, -1, 7};  // leaves to the right after one drawn frame
+    DrawFlyingBlocks(w);
+    EXPECT_EQ(b[1].X, 103);
+    EXPECT_EQ(b[1].Y, 92);
+    EXPECT_EQ(b[1].DY, -7);
+    EXPECT_EQ(b[2].Kind, 0);
+    EXPECT_NE(At(w, 316, 55), kUntouched);  // but it was drawn there
+    int frames = 1;
+    while (b[1].Kind != 0 && frames < 100) {
+        DrawFlyingBlocks(w);
+        ++frames;
+        EXPECT_LE(b[1].DY, 16);
+    }
+    EXPECT_EQ(b[1].Kind, 0);
+    EXPECT_LT(frames, 40);
+}
+
+TEST(GoalLine, EntersFromBelowAndStandsAtDepth26) {
+    for (int depth : {22, 23, 25, 26}) {
+        for (bool option : {true, false}) {
+            auto world = MakeMatchWorld();
+            World& w = *world;
+            w.panel.CheckBox9 = option;
+            w.match.Depth[1] = uint8_t(depth);
+            w.match.FieldSlide[1] = 2;
+            w.shell.CurPlayer = 1;
+            DrawGoalLine(w);
+            const int y = 664 - 20 * depth - 2;
+            const bool shown = option && depth >= 23;
+            if (y < 224) {
+                EXPECT_EQ(At(w, 184, y) == Letters(0, 216), shown) << depth;
+            }
+            if (!shown) {
+                EXPECT_EQ(w.screen.imgall, Picture(320, 224, kUntouched));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarvel::test
