@@ -45,9 +45,32 @@ TEST(Golden, ScriptedMatch) {
     size_t next = 0;
     int frame = 0;
     const int last = kGolden[std::size(kGolden) - 1].frame;
+    // What happened on the way, so the script keeps exercising every rule.
+    int rises = 0, sinks = 0, payouts = 0, shots = 0, hardenings = 0, swaps = 0;
     while (frame < last) {
+        const auto depth = w->match.Depth;
+        const auto score = w->match.Score;
+        const auto field = w->match.Field;
+        // Random swapping seldom makes a run big enough to sink a field, so the script also
+        // throws two heavy attack shots from the left side at the right one.
+        if (frame == 300 || frame == 3000) w->shots.AttackShot[0] = {100, 100, 12, 164, frame == 300 ? 8 : 13};
         ScriptedFrame(*w, left, right);
         ++frame;
+        for (int p = 0; p <= 1; ++p) {
+            rises += w->match.Depth[p] > depth[p];
+            sinks += w->match.Depth[p] < depth[p];
+            payouts += w->match.Score[p] > score[p];
+            shots += w->shots.AttackShot[p].FramesLeft == 11;  // launched last frame, flown once
+        }
+        // Only a hardening shot adds a hardened block; moves keep their number.
+        int changed = 0, hard_before = 0, hard_after = 0;
+        for (int i = 0; i < data::FieldSize; ++i) {
+            hard_before += field[i] >= 13 && field[i] <= 18;
+            hard_after += w->match.Field[i] >= 13 && w->match.Field[i] <= 18;
+            changed += field[i] != w->match.Field[i];
+        }
+        if (hard_after > hard_before) hardenings += hard_after - hard_before;
+        swaps += changed == 2;
         if (next < std::size(kGolden) && frame == kGolden[next].frame) {
             const std::string now = Summary(*w);
             if (print) std::printf("    {%d, \"%s\"},\n", frame, now.c_str());
@@ -60,6 +83,14 @@ TEST(Golden, ScriptedMatch) {
         }
     }
     EXPECT_EQ(frame, last);
+    if (print) std::printf("rises %d sinks %d payouts %d shots %d hardenings %d swaps %d\n", rises, sinks, payouts,
+                           shots, hardenings, swaps);
+    EXPECT_GT(rises, 0);
+    EXPECT_GT(sinks, 0);
+    EXPECT_GT(payouts, 0);
+    EXPECT_GT(shots, 0);
+    EXPECT_GT(hardenings, 0);
+    EXPECT_GT(swaps, 0);
     EXPECT_TRUE(PicturesMatchField(*w, 0) || w->match.DiggerAct[0] >= ActStepUp);
 }
 

@@ -37,9 +37,11 @@ inline std::unique_ptr<World> StartScriptedMatch(uint64_t seed, uint8_t chara0, 
 // depend on the game's random draws. Mostly swaps, with cursor walks in between.
 struct PadScript {
     uint32_t state;
-    explicit PadScript(uint32_t seed) : state(seed) {}
+    uint32_t idle;  // out of 16: frames with nothing pressed before the table is consulted
+    explicit PadScript(uint32_t seed, uint32_t idle_frames = 0) : state(seed), idle(idle_frames) {}
     uint8_t Next() {
         state = state * 1664525u + 1013904223u;
+        if ((state >> 8) % 16 < idle) return 0;
         const uint32_t r = (state >> 16) % 16;
         static constexpr uint8_t kPads[16] = {0,         PadUp,     PadDown,   PadLeft,   PadRight,  PadButton,
                                               PadButton, PadButton, PadLeft,   PadRight,  0,         PadDown,
