@@ -119,7 +119,10 @@ TEST(Title, PromptBlinksSixFramesOnSixOff) {
         const bool visible = i % 12 < 6;
         EXPECT_EQ(g.all() == (visible ? shown : hidden), true) << "frame " << i;
     }
-    EXPECT_NE(shown, hidden);
+    // The shown frame is the hidden one with the prompt drawn masked over it.
+    const Picture& copyr = GetPicture(Pic::imgcopyr);
+    MaskedDraw(hidden, 24, 152, 272, 16, copyr, 0, 0, copyr, 0, 16);
+    EXPECT_EQ(shown, hidden);
 }
 
 // ---- mode select ----------------------------------------------------------------------------
