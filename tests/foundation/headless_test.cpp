@@ -42,7 +42,7 @@ TEST(EventScript, RejectsBadLinesWithTheirNumber) {
 }
 
 TEST(Runner, KeyIsDownForExactlyOneTick) {
-    Runner r(1, "/nonexistent-quarvel-dir");
+    Runner r(1, QUARVEL_BINARY_DIR);
     std::string error;
     auto events = ParseEvents("3 key H\n", error);
     ASSERT_TRUE(events);
@@ -54,7 +54,7 @@ TEST(Runner, KeyIsDownForExactlyOneTick) {
 }
 
 TEST(Runner, MenuEventsAndUnknownCaptions) {
-    Runner r(1, "/nonexistent-quarvel-dir");
+    Runner r(1, QUARVEL_BINARY_DIR);
     std::string error;
     auto events = ParseEvents("2 menu VS Mode\n4 menu Nothing Here\n", error);
     ASSERT_TRUE(events);
@@ -67,13 +67,22 @@ TEST(Runner, MenuEventsAndUnknownCaptions) {
 TEST(Runner, SameSeedSameState) {
     std::string a, b, error;
     for (std::string* out : {&a, &b}) {
-        Runner r(77, "/nonexistent-quarvel-dir");
+        Runner r(77, QUARVEL_BINARY_DIR);
         ASSERT_TRUE(r.RunUntil(50, {}, error));
         std::ostringstream s;
         DumpState(r.world(), s);
         *out = s.str();
     }
     EXPECT_EQ(a, b);
+}
+
+TEST(Runner, MissingCanvasEndsTheRunAfterTheFrame) {
+    // The opening's set-up is the first to load the canvas; without it the game ends.
+    Runner r(1, "/nonexistent-quarvel-dir");
+    std::string error;
+    ASSERT_TRUE(r.RunUntil(2000, {}, error));
+    EXPECT_TRUE(r.world().shell.TerminateRequested);
+    EXPECT_LT(r.ticks(), 2000u);
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ TEST(FrontArt, SheetMasksFitTheirColourPictures) {
                 const uint32_t mask = wmp.at(x, y);
                 ASSERT_TRUE(mask == 0 || mask == 0xFFFFFFu);
                 // The marker is ANDed with the mask and then ORed: colour only where the mask is black.
-                if (wmp.at(15 * k + x, y) != 0) ASSERT_EQ(mask, 0u) << "marker frame " << k << " at " << x << "," << y;
+                if (wmp.at(15 * k + x, y) != 0) {
+                    ASSERT_EQ(mask, 0u) << "marker frame " << k << " at " << x << "," << y;
+                }
             }
 }
 
