@@ -143,6 +143,11 @@ TEST(Fall, PassingAnOpeningEntersIt) {
     std::vector<int> ys;
     Act(*w, 0, [&] {
         ys.push_back(w->match.DiggerY[0]);
+        // Standing over a hole never ends the turn. (Landing on the 8 does, for one frame:
+        // the match frame's activation test sees the opening and gives the turn back.)
+        if (w->match.DiggerY[0] != 16) {
+            EXPECT_EQ(w->match.PlayerPhase[0], 6) << int(w->match.DiggerY[0]);
+        }
         return w->match.DiggerAct[0] == ActStepRight;
     });
     EXPECT_EQ(ys, (std::vector<int>{6, 8, 10, 12, 14, 16, 16}));
