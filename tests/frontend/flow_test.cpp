@@ -176,5 +176,26 @@ TEST(Flow, OnePlayerGameThroughTheResultToTheRanking) {
     EXPECT_TRUE(r.Visited({7, 8, 1, 9, 2, 10, 5, 6, 7, 8, 1, 9, 2, 10, 5, 6, 22, 25, 26, 0, 15})) << r.Trace();
 }
 
+TEST(Flow, OnePlayerStoryWonToTheEndingAndTheUnlock) {
+    Session r(9);
+    r.Play("one_player.txt");  // goo on the left
+    ASSERT_FALSE(r.w().panel.CheckBox6Enabled);
+    // Every set won: seven or eight opponents, then the ending.
+    for (int set = 0; set < 9 && r.w().shell.Scene != 23; ++set) {
+        ASSERT_TRUE(r.Until(2)) << r.Trace();
+        r.Decide(1, 2);
+        ASSERT_TRUE(r.Until(6)) << r.Trace();
+        r.Tick();
+        while (r.w().shell.Scene == 6) r.Tick();
+    }
+    ASSERT_EQ(r.w().shell.Scene, 23) << r.Trace();
+    EXPECT_GE(r.w().match.Round, 7);
+    ASSERT_TRUE(r.Until(26)) << r.Trace();
+    EXPECT_TRUE(r.Visited({23, 24, 22, 25, 26})) << r.Trace();
+    EXPECT_TRUE(r.w().panel.CheckBox6Enabled);  // goo's option: Gravity
+    r.Tick();  // the ranking's first frame enters the score
+    EXPECT_EQ(r.w().save.HighScores[0] % 10, 5);
+}
+
 }  // namespace
 }  // namespace quarvel::fronttest
