@@ -11,6 +11,4 @@ void CharaSpecial(World& w) {
     w.match.DiggerTimer[p] = 0;
 }
 
-void CpuThink(World&) {}
-
 }  // namespace quarvel
