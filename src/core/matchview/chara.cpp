@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/chara_anim.h"
 #include "frontend/catalog.h"
 #include "match/field_cells.h"
 #include "matchview/digits.h"
+#include "matchview/view_helpers.h"
 
 namespace quarvel {
 
@@ -14,13 +14,6 @@ namespace {
 
 // Character numbers the drawing treats specially.
 enum : uint8_t { CharaPhew = 0, CharaRamy = 1, CharaLezy = 2, CharaAcha = 3, CharaMimi = 4, CharaGoo = 5 };
-
-// The sheet cell of an animation step; a step past the script holds its last cell.
-uint8_t AnimCell(int chara, int anim, int step) {
-    if (chara < 0 || chara >= data::kCharaCount || anim < 0 || anim >= data::kCharaAnimCount) return 0;
-    step = std::clamp(step, 0, data::kCharaAnimSteps - 1);
-    return data::CharaAnim[size_t(chara)][size_t(anim)][size_t(step)];
-}
 
 // DrawSprite at (x, y) with sheet cell `cell`, through the shared work values.
 void SpriteAt(World& w, int32_t x, int32_t y, int32_t cell) {
@@ -37,10 +30,6 @@ int32_t CharaScreenY(const World& w, int p, int32_t y) { return 5 * y - 2 - w.ma
 void DrawSatellite(World& w, int p, const SatelliteRecord& s, int colour_x) {
     const Picture& fs = GetPicture(Pic::imgfs);
     MaskedDraw(w.screen.imgall, s.X + 140 + 24 * p, 4 * w.match.Depth[p] + s.Y + 68, 16, 16, fs, 0, 0, fs, colour_x, 0);
-}
-
-void LetterDraw(World& w, int dx, int dy, int width, int height, int sx, int sy) {
-    MaskedDraw(w.screen.imgall, dx, dy, width, height, w.screen.imgbox[0], sx, sy, w.screen.imgbox[1], sx, sy);
 }
 
 }  // namespace

@@ -6,16 +6,12 @@
 #include "frontend/catalog.h"
 #include "matchview/chara.h"
 #include "matchview/digits.h"
+#include "matchview/view_helpers.h"
 #include "scenes.h"
 
 namespace quarvel {
 
 namespace {
-
-// Masked draw from the match letters sheet (mask imgbox0, colour imgbox1, same rectangle).
-void LetterDraw(World& w, int dx, int dy, int width, int height, int sx, int sy) {
-    MaskedDraw(w.screen.imgall, dx, dy, width, height, w.screen.imgbox[0], sx, sy, w.screen.imgbox[1], sx, sy);
-}
 
 // Masked draw of a sprite stretched from its sw x sh source onto a dw x dh rectangle: the
 // stretched mask is ANDed, the stretched colour ORed.

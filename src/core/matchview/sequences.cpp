@@ -2,27 +2,17 @@
 
 #include <algorithm>
 
-#include "data/chara_anim.h"
 #include "frontend/catalog.h"
 #include "match/field_cells.h"
 #include "match/match.h"
 #include "matchview/digits.h"
 #include "matchview/draw.h"
+#include "matchview/view_helpers.h"
 #include "scenes.h"
 
 namespace quarvel {
 
 namespace {
-
-void LetterDraw(World& w, int dx, int dy, int width, int height, int sx, int sy) {
-    MaskedDraw(w.screen.imgall, dx, dy, width, height, w.screen.imgbox[0], sx, sy, w.screen.imgbox[1], sx, sy);
-}
-
-uint8_t AnimCell(int chara, int anim, int step) {
-    if (chara < 0 || chara >= data::kCharaCount || anim < 0 || anim >= data::kCharaAnimCount) return 0;
-    step = std::clamp(step, 0, data::kCharaAnimSteps - 1);
-    return data::CharaAnim[size_t(chara)][size_t(anim)][size_t(step)];
-}
 
 // The fall of a character: 2 units a frame, pictures 3 and 11 in turn.
 void FallFrame(MatchState& m, int p) {
