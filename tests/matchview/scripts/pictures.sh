@@ -8,4 +8,4 @@ build=${1:-build}
 out=${2:-.}
 "$build/quarvel2" --headless --seed 7 --events "$here/1p_win.events" --frames 230 --screenshot "$out/match_prematch.png"
 "$build/quarvel2" --headless --seed 7 --events "$here/vs_runs.events" --frames 1378 --screenshot "$out/match_run.png"
-"$build/quarvel2" --headless --seed 7 --events "$here/1p_win.events" --frames 5630 --screenshot "$out/match_bonus.png"
+"$build/quarvel2" --headless --seed 7 --events "$here/1p_win.events" --frames 6854 --screenshot "$out/match_bonus.png"
