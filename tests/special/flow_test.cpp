@@ -238,5 +238,44 @@ TEST_P(Soak, MatchesFullOfSpecialMovesNeverStall) {
 
 INSTANTIATE_TEST_SUITE_P(Pairings, Soak, ::testing::Range(0, 8));
 
+// Two CPU players with full gauges and the third command at every run's end: the match
+// still reaches its result.
+class CpuMatch : public ::testing::TestWithParam<int> {};
+
+TEST_P(CpuMatch, EndsWithAWinner) {
+    const int pairing = GetParam();
+    auto w = NewMatch(500 + uint64_t(pairing));
+    w->shell.PlayerKind = {KindCpu, KindCpu};
+    w->panel.CheckBox4 = true;  // GaugeFull
+    w->match.Chara = {uint8_t(pairing), uint8_t(7 - pairing)};
+    ResetMatch(*w);
+    for (int p : {0, 1}) {
+        w->shell.CurPlayer = uint8_t(p);
+        w->match.DiggerY[p] = 36;
+        w->match.DiggerAct[p] = ActRest;
+        for (int guard = 0; guard < 1000 && w->match.PlayerPhase[p] != 1; ++guard) RisePhase(*w);
+    }
+    w->shell.CurPlayer = 0;
+    w->shell.Scene = 2;
+    std::array<int, 2> moves{};
+    int frame = 0;
+    for (; frame < 40000 && w->shell.Scene == 2; ++frame) {
+        const std::array<uint8_t, 2> before = w->match.DiggerAct;
+        for (int p : {0, 1})
+            if (w->match.DiggerAct[p] == ActRunEnd && w->match.DiggerTimer[p] == 21) w->match.CommandHit[p] = 3;
+        MatchFrame(*w);
+        w->input.Pad = {0, 0};
+        w->sound.SeRequest = {0, 0};
+        for (int p : {0, 1}) moves[size_t(p)] += w->match.DiggerAct[p] == ActSpecial && before[p] != ActSpecial;
+        ASSERT_TRUE(WallsIntact(*w)) << frame;
+    }
+    EXPECT_EQ(w->shell.Scene, 10) << "no result after " << frame << " frames";
+    EXPECT_NE(w->match.MatchResult[0], 0);
+    EXPECT_GE(moves[0] + moves[1], 3);
+    RecordProperty("frames", frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairings, CpuMatch, ::testing::Range(0, 8));
+
 }  // namespace
 }  // namespace quarvel::test
