@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "matchview/chara.h"
 
 namespace quarvel::test {
 namespace {
@@ -276,6 +277,45 @@ TEST_P(CpuMatch, EndsWithAWinner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairings, CpuMatch, ::testing::Range(0, 8));
+
+}  // namespace
+}  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+// ramy's shield, as the move leaves it, takes exactly one attack shot.
+TEST(RamyShield, AbsorbsTheNextShotThenIsGone) {
+    auto w = NewMatch(61);
+    w->screen.imgall.Resize(320, 224, kBlack);
+    BeginSpecial(*w, 1, 1);
+    while (w->match.DiggerAct[1] == ActSpecial) SpecialFrame(*w, 1);
+    ASSERT_EQ(w->match.SpecialState[1], 1);
+    auto shoot = [&](int amount) {
+        AttackShotRecord& s = w->shots.AttackShot[0];
+        s = {100, 100, 1, 164, amount};
+        DrawAttackShot(*w);
+    };
+    shoot(7);
+    EXPECT_EQ(w->match.SpecialState[1], 0);
+    EXPECT_EQ(w->match.PendingAttack[1], 0);
+    shoot(7);
+    EXPECT_EQ(w->match.PendingAttack[1], 7);
+}
+
+// phew's lasting effect: the payout launches a shot worth the run's length.
+TEST(PhewLasting, RunPayoutShootsTheRunLength) {
+    auto w = NewMatch(63);
+    BeginSpecial(*w, 0, 0);
+    while (w->match.DiggerAct[0] == ActSpecial) SpecialFrame(*w, 0);
+    ASSERT_EQ(w->match.SpecialState[0], 1);
+    w->match.RunLength[0] = 5;
+    w->match.RunPoints[0] = 3;  // too few for an ordinary shot
+    w->shell.CurPlayer = 0;
+    RunPayout(*w);
+    EXPECT_EQ(w->shots.AttackShot[0].FramesLeft, 12);
+    EXPECT_EQ(w->shots.AttackShot[0].Amount, 5);
+}
 
 }  // namespace
 }  // namespace quarvel::test
