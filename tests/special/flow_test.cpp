@@ -319,3 +319,35 @@ TEST(PhewLasting, RunPayoutShootsTheRunLength) {
 
 }  // namespace
 }  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+// In Practice there is no opponent to watch or to hit: every move still plays to its end and
+// the player's turn goes on.
+class PracticeMove : public ::testing::TestWithParam<int> {};
+
+TEST_P(PracticeMove, EndsAndTheTurnGoesOn) {
+    const uint8_t chara = uint8_t(GetParam());
+    auto w = NewMatch(71);
+    w->shell.GameMode = ModePractice;
+    w->shell.PlayerKind = {KindHuman, KindAbsent};
+    w->match.Chara = {chara, 0};
+    SetRows(*w, 0, 4, {". . @ . . .", "8 7 8 7 8 7", "7 8 7 8 7 8", "8 7 8 7 8 7", "7 8 7 8 7 8", "8 7 8 7 8 7"});
+    BeginSpecial(*w, 0, chara);
+    int frames = 0;
+    while (w->match.DiggerAct[0] == ActSpecial && frames < 200) {
+        w->input.Pad = {0, 0};
+        MatchFrame(*w);
+        ++frames;
+    }
+    EXPECT_LT(frames, 200);
+    for (int i = 0; i < 3000 && w->match.PlayerPhase[0] != 3; ++i) MatchFrame(*w);
+    EXPECT_EQ(w->match.PlayerPhase[0], 3) << "the turn never came back to the cursor";
+    EXPECT_TRUE(WallsIntact(*w));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, PracticeMove, ::testing::Range(0, 8));
+
+}  // namespace
+}  // namespace quarvel::test
