@@ -294,15 +294,18 @@ TEST_P(Acha, DashesAndClearsTheOpponentsRowAtHerHeight) {
     EXPECT_EQ(Cell(*w, p, 3, c.end_y / 4), 0);
     const auto own = Rows(*w, p);
 
+    const auto theirs = Rows(*w, q);
     int frames = 1, farthest = start_x, hit_frame = 0;
     while (w->match.DiggerAct[p] == ActSpecial && frames < 200) {
         SpecialFrame(*w, p);
         ++frames;
         if (w->match.DiggerAct[p] == ActSpecial) {
+            ASSERT_EQ(Rows(*w, q), theirs) << "the row goes only on the last frame, not on frame " << frames;
             farthest = p == 0 ? std::max(farthest, w->match.SpecialState[p]) : std::min(farthest, w->match.SpecialState[p]);
             if (hit_frame == 0 && w->match.DiggerAct[q] == ActPause) hit_frame = frames;
         }
     }
+    EXPECT_EQ(frames, 63 + (p == 0 ? 4 : 0));  // 22 or 20 dash steps each way
     EXPECT_EQ(farthest, p == 0 ? 268 : 16);
     EXPECT_EQ(w->match.DiggerAct[q], c.hit ? ActPause : ActWatch);
     if (c.hit) {
