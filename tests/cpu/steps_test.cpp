@@ -713,3 +713,116 @@ TEST(CpuFirstMove, NothingToDoGoesStraightToTheStandardPlan) {
 
 }  // namespace
 }  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+// A plan cell (3, 5) entered moving right, over a field of one code with the map built.
+std::unique_ptr<World> PlanAt(uint8_t chara, uint64_t seed, uint8_t fill, uint8_t here, int len) {
+    auto w = CpuMatch(chara, seed);
+    Fill(*w, 0, fill);
+    SetCell(*w, data::CellIndex(0, 3, 5), here);
+    PutChara(*w, 0, 1, 9);
+    CpuBuildMap(*w);
+    auto& s = w->cpu;
+    s.CpuMode[0] = CpuModeStandard;
+    s.CpuStep[0] = 30;
+    s.CpuPathLen[0] = uint8_t(len);
+    s.CpuDir[0] = data::DirRight;
+    s.CpuPathX[0][0] = 3;
+    s.CpuPathY[0][0] = 5;
+    s.CpuDeepGap[0] = 0;
+    return w;
+}
+
+std::set<int> WantedCodes(const World& w) {
+    std::set<int> out;
+    for (int k = 0; k < 20; ++k)
+        if (w.cpu.CpuWanted[0][k]) out.insert(k);
+    return out;
+}
+
+TEST(CpuWanted, PiecesThatCarryThePathIntoAFreeBlock) {
+    auto w = PlanAt(3, 1, 7, 7, 5);  // unlinked piece in the plan cell: nothing to avoid
+    const Random before = w->rng;
+    CpuWantedPieces(*w);
+    // Entering moving right: 1 on to the right, 4 down, 6 up.
+    EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 4, 6, 7, 10, 12}));
+    EXPECT_EQ(Draws(before, w->rng, 100), 1u);  // the avoid chance is drawn all the same
+    EXPECT_EQ(w->cpu.CpuStep[0], 40);
+    EXPECT_EQ(w->cpu.CpuFallback[0], 0);
+}
+
+TEST(CpuWanted, AvoidsPoorNeighboursOfALinkedPiece) {
+    auto w = PlanAt(6, 1, 7, 1, 5);  // boma always applies the avoid table: 1 entered right -> 4, 6
+    CpuWantedPieces(*w);
+    EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 7}));
+}
+
+TEST(CpuWanted, FirstPieceIsNeverStraightAndAMissingShapeLowersTheSearch) {
+    auto w = PlanAt(3, 1, 7, 7, 0);
+    w->cpu.CpuShapeCount = {0, 40, 0, 0, 0, 0, 0};
+    CpuWantedPieces(*w);
+    EXPECT_EQ(WantedCodes(*w), (std::set<int>{4, 6, 10, 12}));
+    EXPECT_EQ(w->cpu.CpuFallback[0], 1);
+}
+
+TEST(CpuWanted, DeepInTheGoalRowsStraightPiecesMayStart) {
+    auto w = PlanAt(3, 1, 7, 7, 0);
+    w->match.Depth[0] = 26;
+    w->cpu.CpuDeepGap[0] = 4;
+    w->cpu.CpuShapeCount = {0, 1, 1, 1, 1, 1, 1};
+    CpuWantedPieces(*w);
+    EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 4, 6, 7, 10, 12}));
+    EXPECT_EQ(w->cpu.CpuFallback[0], 0);
+}
+
+TEST(CpuCombo, StartsWhenItsFirstShapeFitsAndLaysItShapeByShape) {
+    int started = 0;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        // ramy's combo 0 is 1 1 1 1, from any direction with 1 < column < 6; combos 1..3 do
+        // not fit a path entering moving right over a field of horizontal pieces.
+        auto w = PlanAt(1, seed, 7, 7, 3);
+        Random probe = w->rng;
+        const bool starts = RandInt(probe, 100) < 80;
+        CpuComboCheck(*w);
+        EXPECT_EQ(w->rng.state, probe.state);
+        EXPECT_EQ(w->cpu.CpuShapeCount[1], 53);
+        if (!starts) {
+            EXPECT_EQ(w->cpu.CpuMode[0], CpuModeStandard);
+            continue;
+        }
+        ++started;
+        EXPECT_EQ(w->cpu.CpuMode[0], CpuModeCombo);
+        EXPECT_EQ(w->cpu.CpuComboIndex[0], 0);
+        EXPECT_EQ(w->cpu.CpuComboPos[0], 0);
+        const Random before = w->rng;
+        CpuWantedPieces(*w);
+        EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 7}));
+        EXPECT_EQ(w->cpu.CpuComboPos[0], 1);
+        EXPECT_EQ(w->cpu.CpuStep[0], 40);
+        EXPECT_EQ(w->rng.state, before.state);
+        // After its last shape the combo is over: back to the standard plan at the same step.
+        w->cpu.CpuComboPos[0] = 4;
+        w->cpu.CpuStep[0] = 30;
+        CpuWantedPieces(*w);
+        EXPECT_EQ(w->cpu.CpuMode[0], CpuModeStandard);
+        EXPECT_EQ(w->cpu.CpuStep[0], 30);
+        EXPECT_TRUE(WantedCodes(*w).empty());
+    }
+    EXPECT_GT(started, 0);
+}
+
+TEST(CpuCombo, NotBeforeThreePiecesAndNotOutsideItsColumns) {
+    for (int variant = 0; variant < 2; ++variant) {
+        auto w = PlanAt(1, 1, 7, 7, variant == 0 ? 2 : 3);
+        if (variant == 1) w->cpu.CpuPathX[0][0] = 1;  // column 1 is not above 1
+        const Random before = w->rng;
+        CpuComboCheck(*w);
+        EXPECT_EQ(w->cpu.CpuMode[0], CpuModeStandard);
+        EXPECT_EQ(w->rng.state, before.state);
+    }
+}
+
+}  // namespace
+}  // namespace quarvel::test
