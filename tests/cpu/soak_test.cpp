@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "cpu_fixture.h"
@@ -123,6 +124,26 @@ TEST(CpuSoak, EveryCharacterDigsAndMatchesAreWon) {
     EXPECT_EQ(decided, matches);
     EXPECT_GT(left_wins, 0);
     EXPECT_LT(left_wins, matches);
+}
+
+// The CPU draws only from the game's one generator: a seed replays the same demo exactly.
+TEST(CpuSoak, ASeedReplaysTheSameDemo) {
+    auto play = [](uint64_t seed) {
+        headless::Runner r(seed, std::string(QUARVEL_BINARY_DIR) + "/");
+        World& w = r.world();
+        w.shell.GameMode = ModeDemo;
+        w.shell.PlayerKind = {KindCpu, KindCpu};
+        w.match.Chara = {3, 6};
+        w.match.Stage = 4;
+        w.shell.Scene = 1;
+        std::string error;
+        EXPECT_TRUE(r.RunUntil(900, {}, error)) << error;
+        std::ostringstream dump;
+        headless::DumpState(w, dump);
+        return dump.str() + std::to_string(w.cpu.CpuMode[0]) + "/" + std::to_string(w.cpu.CpuStep[1]);
+    };
+    EXPECT_EQ(play(42), play(42));
+    EXPECT_NE(play(42), play(43));
 }
 
 }  // namespace
