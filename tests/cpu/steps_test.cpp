@@ -826,3 +826,72 @@ TEST(CpuCombo, NotBeforeThreePiecesAndNotOutsideItsColumns) {
 
 }  // namespace
 }  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+// With the special move ready (third pattern on the path, full gauge) the plan is finished
+// either way; each character's own moment only decides whether a number is drawn first.
+struct MomentCase {
+    const char* name;
+    uint8_t chara;
+    int chara_col, chara_row;      // the CPU's character
+    int q_col, q_row, q_linked;    // the opponent's character and its linked pipes
+    int depth_p, depth_q;
+    int plan_x, plan_y;
+    bool p_linked_full;  // the CPU's own field all linked, every shape plentiful
+    int draws;
+};
+
+class CpuMoment : public ::testing::TestWithParam<MomentCase> {};
+
+TEST_P(CpuMoment, DecidesTheDrawNotTheOutcome) {
+    const MomentCase& c = GetParam();
+    auto w = CpuMatch(c.chara, 3);
+    Fill(*w, 0, c.p_linked_full ? 1 : 7);
+    PutChara(*w, 0, c.chara_col, c.chara_row);
+    Fill(*w, 1, 7);
+    for (int i = 0; i < c.q_linked; ++i) SetCell(*w, data::CellIndex(1, 1 + i % 6, 1 + i / 6), 1);
+    PutChara(*w, 1, c.q_col, c.q_row);
+    w->match.Depth = {uint8_t(c.depth_p), uint8_t(c.depth_q)};
+    CpuBuildMap(*w);
+    auto& s = w->cpu;
+    s.CpuShapeCount = {0, 4, 4, 4, 4, 4, 4};
+    s.CpuMode[0] = CpuModeStandard;
+    s.CpuStep[0] = 50;
+    s.CpuPathLen[0] = 4;
+    s.CpuCommand[0] = 3;
+    s.CpuPathX[0][0] = uint8_t(c.plan_x);
+    s.CpuPathY[0][0] = uint8_t(c.plan_y);
+    PutCursor(*w, 0, c.plan_x == 1 ? 2 : 1, c.plan_y == 9 ? 8 : 9);
+    w->match.Gauge[0] = 64;
+    const Random before = w->rng;
+    CpuThink(*w);
+    EXPECT_EQ(s.CpuStep[0], 100);
+    EXPECT_EQ(Draws(before, w->rng, 100), uint64_t(c.draws));
+}
+
+std::string MomentName(const ::testing::TestParamInfo<MomentCase>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CpuMoment,
+    ::testing::Values(
+        MomentCase{"PhewLowInTheMiddle", 0, 3, 6, 6, 9, 0, 10, 10, 6, 1, false, 0},
+        MomentCase{"PhewAtTheSide", 0, 1, 9, 6, 9, 0, 10, 10, 6, 1, false, 1},
+        // ramy also draws for its linked-pipes finish test (chance 0).
+        MomentCase{"RamyOpponentFull", 1, 1, 9, 6, 9, 16, 10, 10, 6, 1, false, 1},
+        MomentCase{"RamyOpponentNotFullEnough", 1, 1, 9, 6, 9, 15, 10, 10, 6, 1, false, 2},
+        MomentCase{"GenOpponentFull", 7, 1, 9, 6, 9, 16, 10, 10, 6, 1, false, 0},
+        MomentCase{"GenOpponentNotFullEnough", 7, 1, 9, 6, 9, 15, 10, 10, 6, 1, false, 1},
+        MomentCase{"LezyAboveTheOpponent", 2, 1, 9, 5, 9, 0, 10, 10, 6, 1, false, 0},
+        MomentCase{"LezyAwayFromTheOpponent", 2, 1, 9, 3, 9, 0, 10, 10, 6, 1, false, 1},
+        MomentCase{"AchaLevelWithTheOpponent", 3, 1, 9, 6, 1, 0, 10, 10, 6, 1, false, 0},
+        MomentCase{"AchaNotLevel", 3, 1, 9, 6, 9, 0, 10, 10, 6, 1, false, 1},
+        MomentCase{"GooOpponentDeeper", 5, 1, 9, 6, 9, 0, 10, 11, 6, 1, false, 0},
+        MomentCase{"GooLevelDepth", 5, 1, 9, 6, 9, 0, 10, 10, 6, 1, false, 1},
+        MomentCase{"BomaFewLinked", 6, 1, 9, 6, 9, 0, 10, 10, 6, 1, false, 0},
+        MomentCase{"BomaRichField", 6, 1, 9, 6, 9, 0, 10, 10, 6, 1, true, 1}),
+    MomentName);
+
+}  // namespace
+}  // namespace quarvel::test
