@@ -205,10 +205,12 @@ TEST_P(CpuReaction, ChanceOutOf32) {
     for (int i = 0; i < 200; ++i) {
         Random probe = w->rng;
         if (RandInt(probe, 32) < chance) ++expected;
-        w->match.CursorX[0] = {2, 3};
-        w->match.CpuPad[0] = PadRight;  // what the plan wants
+        // A plan at its last step: on a reacting frame the CPU presses Button and moves on to
+        // step 60 without drawing a number, so the probe stays in step with the generator.
+        w->cpu.CpuMode[0] = 20;
+        w->cpu.CpuStep[0] = 70;
         CursorStep(*w);
-        if (w->match.CursorX[0][0] == 3) ++reacted;
+        if (w->cpu.CpuStep[0] == 60) ++reacted;
     }
     EXPECT_EQ(reacted, expected);
     if (chance >= 32) {
