@@ -38,7 +38,9 @@ public:
     HeadlessWindow& window() { return window_; }
     // Applies one event; false with error set when it cannot be applied.
     bool Apply(const Event& e, std::string& error);
-    // Runs frame ticks up to and including tick `last`, applying the events on the way.
+    // Runs frame ticks up to and including tick `last`, applying the events on the way. The
+    // runner keeps its place in the script, so pass the same list on every call (apply extra
+    // events with Apply).
     bool RunUntil(uint32_t last, const std::vector<Event>& events, std::string& error);
     uint32_t ticks() const { return ticks_; }
 
