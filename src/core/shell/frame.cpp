@@ -31,6 +31,7 @@ void formcreate(World& w, const std::string& exe_dir, uint64_t seed) {
     w.sound.BgmTrack = 0;
     w.sound.BgmHoldoff = 0;
     w.screen.ShakeFrames = 0;
+    w.view.VsMatchCount = 0;
     w.shell.ExeDir = exe_dir;
     if (w.shell.ExeDir.empty() || w.shell.ExeDir.back() != '/') w.shell.ExeDir += '/';
     LoadSaveFile(w);
