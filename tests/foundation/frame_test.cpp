@@ -27,7 +27,7 @@ struct Game {
         audio.log = &log;
         world->window = &window;
         world->audio = &audio;
-        formcreate(*world, "/nonexistent-quarvel-dir", 99);
+        formcreate(*world, QUARVEL_BINARY_DIR, 99);
         log.clear();
     }
     World& w() { return *world; }

@@ -14,7 +14,7 @@ struct Pads {
     NullWindowHost window;
     Pads() {
         world->window = &window;
-        formcreate(*world, "/nonexistent-quarvel-dir", 5);
+        formcreate(*world, QUARVEL_BINARY_DIR, 5);
         formtimer(*world);  // reset
     }
     World& w() { return *world; }
