@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/common/field_fixture.h"
 #include "match/match.h"
 #include "scenes.h"
 #include "world.h"
@@ -42,14 +43,7 @@ std::unique_ptr<World> NewBenchMatch(uint64_t seed, bool pictures) {
         w->screen.imgbox[3].Resize(320, 224, kBlack);
     }
     ResetMatch(*w);
-    for (int p = 0; p <= 1; ++p) {
-        w->shell.CurPlayer = uint8_t(p);
-        w->match.DiggerY[p] = 36;
-        w->match.DiggerAct[p] = ActRest;
-        for (int guard = 0; guard < 1000 && w->match.PlayerPhase[p] != 1; ++guard) RisePhase(*w);
-    }
-    w->shell.CurPlayer = 0;
-    w->shell.Scene = 2;
+    test::SkipToMatchFrames(*w);
     return w;
 }
 

@@ -29,6 +29,19 @@ inline std::unique_ptr<World> NewMatchWorld(uint8_t mode, uint64_t seed, uint8_t
     return w;
 }
 
+// As the pre-match sequence leaves a match: both characters standing at the bottom, both
+// fields raised, the match frames (Scene 2) next.
+inline void SkipToMatchFrames(World& w) {
+    for (int p = 0; p <= 1; ++p) {
+        w.shell.CurPlayer = uint8_t(p);
+        w.match.DiggerY[p] = 36;
+        w.match.DiggerAct[p] = ActRest;
+        for (int guard = 0; guard < 1000 && w.match.PlayerPhase[p] != 1; ++guard) RisePhase(w);
+    }
+    w.shell.CurPlayer = 0;
+    w.shell.Scene = 2;
+}
+
 // Fills rows of player p's field from text, one string per row from `first_row` on, one token
 // per column 1..6 separated by blanks: a number is a cell code, "." is empty, "@" puts the
 // character (cell-aligned, at rest) in that cell and leaves it empty. The pictures follow.

@@ -21,14 +21,7 @@ inline std::unique_ptr<World> StartScriptedMatch(uint64_t seed, uint8_t chara0, 
     w->screen.imgbox[2].Resize(320, 224, kWhite);
     w->screen.imgbox[3].Resize(320, 224, kBlack);
     ResetMatch(*w);
-    for (int p = 0; p <= 1; ++p) {
-        w->shell.CurPlayer = uint8_t(p);
-        w->match.DiggerY[p] = 36;
-        w->match.DiggerAct[p] = ActRest;
-        for (int guard = 0; guard < 1000 && w->match.PlayerPhase[p] != 1; ++guard) RisePhase(*w);
-    }
-    w->shell.CurPlayer = 0;
-    w->shell.Scene = 2;
+    test::SkipToMatchFrames(*w);
     w->shell.SceneTimer = 0;
     return w;
 }

@@ -174,14 +174,7 @@ TEST_P(Soak, MatchesFullOfSpecialMovesNeverStall) {
         ++matches;
         ResetMatch(*w);
         w->match.Chara = {c0, c1};
-        for (int p : {0, 1}) {
-            w->shell.CurPlayer = uint8_t(p);
-            w->match.DiggerY[p] = 36;
-            w->match.DiggerAct[p] = ActRest;
-            for (int guard = 0; guard < 1000 && w->match.PlayerPhase[p] != 1; ++guard) RisePhase(*w);
-        }
-        w->shell.CurPlayer = 0;
-        w->shell.Scene = 2;
+        test::SkipToMatchFrames(*w);
         w->shell.SceneTimer = 0;
     };
     restart();
@@ -250,14 +243,7 @@ TEST_P(CpuMatch, EndsWithAWinner) {
     w->panel.CheckBox4 = true;  // GaugeFull
     w->match.Chara = {uint8_t(pairing), uint8_t(7 - pairing)};
     ResetMatch(*w);
-    for (int p : {0, 1}) {
-        w->shell.CurPlayer = uint8_t(p);
-        w->match.DiggerY[p] = 36;
-        w->match.DiggerAct[p] = ActRest;
-        for (int guard = 0; guard < 1000 && w->match.PlayerPhase[p] != 1; ++guard) RisePhase(*w);
-    }
-    w->shell.CurPlayer = 0;
-    w->shell.Scene = 2;
+    test::SkipToMatchFrames(*w);
     std::array<int, 2> moves{};
     int frame = 0;
     for (; frame < 40000 && w->shell.Scene == 2; ++frame) {
