@@ -137,6 +137,19 @@ std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::stri
     return events;
 }
 
+std::optional<std::vector<Event>> LoadEvents(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read events file " + path;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = ParseEvents(text.str(), error);
+    if (!parsed) error = path + ": " + error;
+    return parsed;
+}
+
 void HeadlessWindow::SetClientWidth(int w) {
     const bool changed = w != width;
     width = w;
@@ -359,20 +372,13 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
 
     std::vector<Event> events;
     if (!events_path.empty()) {
-        std::ifstream in(events_path, std::ios::binary);
-        if (!in) {
-            std::cerr << "quarvel2: cannot read events file " << events_path << "\n";
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        auto parsed = ParseEvents(text.str(), error);
-        if (!parsed) {
-            std::cerr << "quarvel2: " << events_path << ": " << error << "\n";
+        auto loaded = LoadEvents(events_path, error);
+        if (!loaded) {
+            std::cerr << "quarvel2: " << error << "\n";
             return 2;
         }
-        events = std::move(*parsed);
+        events = std::move(*loaded);
     }
     if (!have_seed) seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
 

@@ -21,6 +21,8 @@ struct Event {
 
 // Parses an events script; on a bad line returns nothing and sets error to one clear line.
 std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::string& error);
+// Reads and parses an events file; the error names the file.
+std::optional<std::vector<Event>> LoadEvents(const std::string& path, std::string& error);
 
 // A window host for headless runs: active, 640x448, with settable cursor and state.
 class HeadlessWindow : public NullWindowHost {

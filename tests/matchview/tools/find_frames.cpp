@@ -3,8 +3,6 @@
 // pre- and post-match sequences. Usage: matchview_find_frames EVENTS SEED FRAMES
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "headless/headless.h"
@@ -16,11 +14,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s EVENTS SEED FRAMES\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[1]);
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto events = headless::ParseEvents(text.str(), error);
+    auto events = headless::LoadEvents(argv[1], error);
     if (!events) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

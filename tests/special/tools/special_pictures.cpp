@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "headless/headless.h"
@@ -20,11 +18,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s EVENTS SEED START CHARA0 CHARA1 PLAYER OUT_PREFIX FRAME...\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[1]);
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto events = headless::ParseEvents(text.str(), error);
+    auto events = headless::LoadEvents(argv[1], error);
     if (!events) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
