@@ -99,6 +99,10 @@ std::string SeName(int id) {
 constexpr int kSeFrames[25] = {11, 11, 34, 24, 12, 20, 12, 24, 25, 23, 16, 13, 33,
                                21, 12, 16, 77, 80, 46, 140, 14, 100, 20, 104, 80};
 
+// The step sound plays on every step of a run, one step every kStepFrames frames.
+constexpr int kStepEffect = 3;
+constexpr int kStepFrames = 4;
+
 class EffectFile : public ::testing::TestWithParam<int> {};
 
 TEST_P(EffectFile, IsCleanPcmThatFillsItsProtectionTime) {
@@ -130,8 +134,13 @@ TEST_P(EffectFile, IsCleanPcmThatFillsItsProtectionTime) {
     // Fades at both ends: no click when the sound starts, ends or is cut.
     EXPECT_LT(std::fabs(w.samples.front()), 0.01);
     EXPECT_LT(std::fabs(w.samples.back()), 0.01);
-    // It lasts about as long as it is protected, not a blip followed by silence.
-    EXPECT_GT(static_cast<double>(lastAudible) / w.samples.size(), 0.4) << "effect " << id;
+    if (id == kStepEffect) {
+        // A run steps every 4 frames: each step's chime must be over before the next one starts.
+        EXPECT_LE(static_cast<double>(lastAudible) / w.rate, kStepFrames * 0.05) << "the steps smear";
+    } else {
+        // It lasts about as long as it is protected, not a blip followed by silence.
+        EXPECT_GT(static_cast<double>(lastAudible) / w.samples.size(), 0.4) << "effect " << id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEffects, EffectFile, ::testing::Range(1, 26),
