@@ -359,7 +359,7 @@ struct TrackCase {
 const TrackCase kTracks[] = {
     {"phew", true, 60, 150},  {"rami", true, 60, 150}, {"lezy", true, 60, 150}, {"acha", true, 60, 150},
     {"mimi", true, 60, 150},  {"goo", true, 60, 150},  {"boma", true, 60, 150}, {"gen", true, 60, 150},
-    {"kez1", false, 40, 70},  {"kez2", true, 60, 150}, {"kez3", false, 30, 150},
+    {"kez1", false, 40, 70},  {"kez2", true, 60, 150}, {"kez3", false, 15, 150},
 };
 
 class MusicFile : public ::testing::TestWithParam<TrackCase> {};
@@ -436,6 +436,56 @@ TEST_P(MusicFile, BuiltFileMatchesItsSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTracks, MusicFile, ::testing::ValuesIn(kTracks),
+                         [](const auto& p) { return std::string(p.param.file); });
+
+struct SceneCase {
+    const char* file;
+    int sceneFrames;              // how long the scene that plays the track lasts, 50 ms frames
+    std::vector<int> keyFrames;  // frames of the scene that the music marks with a drum hit
+};
+
+// The opening and the ending play their track once and the next scene stops it: everything the
+// tune has to say, its last chord included, must fall inside the scene.
+const SceneCase kScenes[] = {
+    // The opening: the title logo's entrance, the split, the falling figure and its landing, the
+    // logo drop, the end of the scroll.
+    {"kez1", 879, {150, 280, 701, 710, 725, 837}},
+    // The ending: the maker's logo appears for the last lines.
+    {"kez3", 360, {313}},
+};
+
+class SceneTrack : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(SceneTrack, EndsWithinItsSceneOnItsLastChord) {
+    const SceneCase& c = GetParam();
+    Midi m = ParseMidi(ReadBytes(std::string(QUARVEL_BINARY_DIR) + "/kez2bgm/" + c.file + ".mid"));
+    ASSERT_FALSE(m.tracks.empty());
+    std::vector<NoteSpan> notes = Notes(m);
+    ASSERT_FALSE(notes.empty());
+    const double scene = c.sceneFrames * 0.05;
+    const double end = SecondsAt(m, m.tracks[0].endTick);
+    EXPECT_LE(end, scene) << "the scene stops the music before it ends";
+    EXPECT_GE(end, scene * 0.85) << "the music stops long before the scene";
+    // The last chord is what still sounds at the very end; it is struck in time to be heard.
+    long lastOff = 0, lastChord = 0;
+    for (const NoteSpan& n : notes) lastOff = std::max(lastOff, n.off);
+    for (const NoteSpan& n : notes) {
+        if (n.off == lastOff) lastChord = std::max(lastChord, n.on);
+    }
+    EXPECT_LE(SecondsAt(m, lastOff), scene);
+    EXPECT_LE(SecondsAt(m, lastChord), scene - 1.0) << "the last chord has no time to sound";
+
+    for (int frame : c.keyFrames) {
+        const double at = frame * 0.05;
+        bool hit = false;
+        for (const NoteSpan& n : notes) {
+            if (n.channel == 9 && std::fabs(SecondsAt(m, n.on) - at) <= 0.05) hit = true;
+        }
+        EXPECT_TRUE(hit) << c.file << ": nothing marks frame " << frame << " (" << at << " s)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnceThrough, SceneTrack, ::testing::ValuesIn(kScenes),
                          [](const auto& p) { return std::string(p.param.file); });
 
 TEST(Music, EveryStageHasItsOwnKeyTempoAndSound) {
