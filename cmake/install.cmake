@@ -5,7 +5,6 @@ set(QUARVEL_HOMEPAGE "https://github.com/molebyte/quarvel2" CACHE STRING "The pr
 set(QUARVEL_SCREENSHOT_URL "${QUARVEL_HOMEPAGE}/releases/download/v${PROJECT_VERSION}" CACHE STRING
     "Where the release's screenshots are published")
 set(QUARVEL_APPSTREAM_ID "io.github.molebyte.quarvel2")
-set(QUARVEL_DEVELOPER_ID "io.github.molebyte")
 set(QUARVEL_METAINFO ${CMAKE_BINARY_DIR}/dist/${QUARVEL_APPSTREAM_ID}.metainfo.xml)
 configure_file(${CMAKE_SOURCE_DIR}/dist/quarvel2.metainfo.xml.in ${QUARVEL_METAINFO} @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/dist/quarvel2.6.in ${CMAKE_BINARY_DIR}/dist/quarvel2.6 @ONLY)
@@ -17,8 +16,8 @@ if(TARGET quarvel2)
     add_custom_command(
         OUTPUT ${shots}/quarvel2-title.png ${shots}/quarvel2-match.png
         COMMAND ${CMAKE_COMMAND} -E make_directory ${shots}
-        COMMAND quarvel2 --headless --seed 7 --frames 300 --screenshot ${shots}/quarvel2-title.png
-        COMMAND quarvel2 --headless --seed 7 --frames 1400 --screenshot ${shots}/quarvel2-match.png
+        COMMAND quarvel2 --headless --seed 7 --frames 1000 --screenshot ${shots}/quarvel2-title.png
+        COMMAND quarvel2 --headless --seed 7 --frames 1900 --screenshot ${shots}/quarvel2-match.png
         DEPENDS quarvel2
         COMMENT "Taking the screenshots"
         VERBATIM)

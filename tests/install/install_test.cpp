@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -81,6 +82,19 @@ TEST(SoundFont, FirstReadableOrNoneWithEveryPathNamed) {
     const std::string message = audio::NoSoundFontMessage(c);
     EXPECT_EQ(message.find('\n'), std::string::npos);
     for (const auto& p : c) EXPECT_NE(message.find(p), std::string::npos) << p;
+}
+
+// --- desktop icon
+
+TEST(AppIcon, EveryHicolorSizeWithRoundedTransparentCorners) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString path = QString(QUARVEL_BINARY_DIR "/icons/%1x%1/apps/quarvel2.png").arg(size);
+        const QImage icon(path);
+        ASSERT_FALSE(icon.isNull()) << path.toStdString();
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        EXPECT_LT(qAlpha(icon.pixel(0, 0)), 32) << size;  // the rounded corner, antialiased
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;
+    }
 }
 
 // --- command line
