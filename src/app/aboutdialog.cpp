@@ -73,7 +73,9 @@ void AboutDialog::SyncFromWorld() {
     const bool show = world_.shell.AboutVisible;
     if (show == isVisible()) return;
     if (show) {
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
+        // Centred on the screen of the window it belongs to.
+        QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (s) {
             const QRect avail = s->availableGeometry();
             move(avail.center() - QPoint(width() / 2, height() / 2));
         }
