@@ -9,6 +9,7 @@ packages=(
   libstb-dev
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
+  file dpkg-dev desktop-file-utils appstream man-db
 )
 missing=()
 for p in "${packages[@]}"; do

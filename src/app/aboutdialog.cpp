@@ -57,7 +57,7 @@ AboutDialog::AboutDialog(World& world, QWidget* parent)
     image->setPixmap(ToPixmap(GetPicture(Pic::imgabout)));
 
     Text(panel, "Label1", "Quarvel2", 80, 32, 32);
-    Text(panel, "Label2", "Pipe Digger Duel", 104, 8, 0);
+    Text(panel, "Label2", "Pipe Digger Battle", 104, 8, 0);
     Text(panel, "Label3", "Version 1.0", 192, 64, 0);
     Text(panel, "Label4", "Link the pipes and dig,", 24, 104, 16);
     Text(panel, "Label5", "first to the goal wins!", 24, 128, 16);
@@ -73,7 +73,9 @@ void AboutDialog::SyncFromWorld() {
     const bool show = world_.shell.AboutVisible;
     if (show == isVisible()) return;
     if (show) {
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
+        // Centred on the screen of the window it belongs to.
+        QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (s) {
             const QRect avail = s->availableGeometry();
             move(avail.center() - QPoint(width() / 2, height() / 2));
         }

@@ -8,7 +8,7 @@ namespace quarvel::app {
 
 class AboutDialog : public QDialog {
 public:
-    // Made without a parent, so that disabling the main window leaves it usable.
+    // Given the main window as parent: it stays above it and has no minimize or maximize buttons.
     AboutDialog(World& world, QWidget* parent);
     void SyncFromWorld();
 

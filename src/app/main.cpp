@@ -1,13 +1,18 @@
 // quarvel2: the game window, or with --headless / --export-pictures the headless host.
 #include <QApplication>
 #include <chrono>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
+#include "cmdline.h"
+#include "fatal.h"
 #include "headless/headless.h"
 #include "mainwindow.h"
 #include "sdl_audio.h"
+#include "settings.h"
+#include "shell/datadir.h"
 #include "shell/savefile.h"
 
 namespace {
@@ -22,22 +27,46 @@ std::string ExeDir(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string exe_dir = ExeDir(argv[0]);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0 || std::strcmp(argv[i], "--export-pictures") == 0)
-            return quarvel::headless::RunCommandLine(argc, argv, exe_dir);
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const auto command = quarvel::app::ParseCommandLine(args);
+    using Mode = quarvel::app::CommandLine::Mode;
+    switch (command.mode) {
+        case Mode::Error: std::cerr << command.error << "\n"; return 2;
+        case Mode::Help: std::cout << quarvel::app::UsageText(); return 0;
+        case Mode::Version: std::cout << quarvel::app::VersionText(); return 0;
+        case Mode::Headless: case Mode::Window: break;
     }
-    if (argc > 1) return quarvel::headless::RunCommandLine(argc, argv, exe_dir);  // reports the bad argument
 
-    QApplication app(argc, argv);
+    const std::string exe_dir = ExeDir(argv[0]);
+    const auto tried = quarvel::DataDirCandidates(exe_dir, std::getenv("XDG_DATA_DIRS"));
+    const std::string data_dir = quarvel::FindDataDir(tried);
+    // Without a data folder a headless run reports the missing canvas itself, as it always has.
+    if (command.mode == Mode::Headless) return quarvel::headless::RunCommandLine(argc, argv, data_dir.empty() ? exe_dir : data_dir);
+
+    QApplication app(argc, argv);  // takes Qt's own options (-platform, -display, -style ...)
     QApplication::setApplicationName("Quarvel2");
+    QApplication::setDesktopFileName("quarvel2");
+    if (data_dir.empty()) {
+        const QString text = quarvel::app::MissingDataText(tried);
+        std::cerr << "quarvel2: " << text.simplified().toStdString() << "\n";
+        quarvel::app::ShowFatalError(nullptr, text);
+        return QApplication::exec();
+    }
+    quarvel::app::SettingsStore store;
+    const quarvel::app::PlayerSettings settings = store.Load();
     auto world = std::make_unique<quarvel::World>();
-    world->shell.SaveDir = quarvel::ChooseSaveDir(exe_dir);
+    // An installed game keeps its save file in the user's data folder, a build folder beside it.
+    world->shell.SaveDir = quarvel::ChooseSaveDir(data_dir == exe_dir ? exe_dir : std::string());
     auto audio = quarvel::audio::CreateSdlAudioHost();
     const auto seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
-    quarvel::app::MainWindow window(*world, *audio, exe_dir, seed);
-    window.show();
+    quarvel::app::MainWindow window(*world, *audio, data_dir, seed);
+    window.ApplySettings(settings);
+    if (settings.maximized) window.showMaximized();
+    else window.show();
     window.activateWindow();
     const int code = app.exec();
+    if (code == 0 && !store.Save(window.CurrentSettings()))
+        std::cerr << "quarvel2: cannot write the settings file " << store.FileName().toStdString() << "\n";
     return code;
 }

@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 #include "aboutdialog.h"
+#include "fatal.h"
+#include "frontend/canvas.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
 #include "shell/frame.h"
@@ -71,7 +74,8 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     screen_ = new ScreenWidget(this);
     setCentralWidget(screen_);
     panel_ = new RulePanel(world_, screen_);
-    about_ = std::make_unique<AboutDialog>(world_, nullptr);
+    // Owned by the window, so it stays above it (the frozen game) and goes with it.
+    about_ = std::make_unique<AboutDialog>(world_, this);
     BuildMenu();
 
     world_.window = this;
@@ -140,8 +144,11 @@ void MainWindow::Tick() {
     audio::PollAudio(audio_, world_);
     formtimer(world_);
     if (world_.shell.TerminateRequested && !closing_) {
+        // Only a canvas that cannot be loaded ends the game by itself; say so where the player
+        // looks, then end (closing the box ends the run with exit code 1).
         closing_ = true;
-        QApplication::exit(1);
+        timer_.stop();
+        ShowFatalError(this, MissingCanvasText(CanvasPath(world_)));
     }
 }
 
@@ -180,7 +187,46 @@ int MainWindow::ChromeHeight() const {
 }
 
 void MainWindow::ApplyClientSize() {
-    if (!isMaximized()) resize(client_w_, client_h_ + ChromeHeight());
+    if (isMaximized()) return;
+    resize(client_w_, client_h_ + ChromeHeight());
+    KeepOnScreen();
+}
+
+void MainWindow::KeepOnScreen() {
+    // A window grown past the edge of its screen is moved back onto that same screen, rather than
+    // left for the window system to push onto another one.
+    QScreen* s = screen();
+    if (!s || !isVisible()) return;
+    const QRect avail = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize want = QSize(client_w_, client_h_ + ChromeHeight()) + (frame.size() - geometry().size());
+    QPoint p = frame.topLeft();
+    p.setX(std::max(avail.left(), std::min(p.x(), avail.right() + 1 - want.width())));
+    p.setY(std::max(avail.top(), std::min(p.y(), avail.bottom() + 1 - want.height())));
+    if (p != frame.topLeft()) move(p);
+}
+
+void MainWindow::ApplySettings(const PlayerSettings& s) {
+    switch (s.screen) {
+        case PlayerSettings::Screen::Small: menuscreensmall(world_); break;
+        case PlayerSettings::Screen::Large: menuscreenlarge(world_); break;
+        case PlayerSettings::Screen::Normal: break;  // the size at start
+    }
+    if (!s.se_on && world_.shell.menu.SeOnChecked) menuseonclick(world_);
+    if (!s.bgm_on && world_.shell.menu.BgmOnChecked) menubgmonclick(world_);
+    bgm_wanted_ = s.bgm_on;
+}
+
+PlayerSettings MainWindow::CurrentSettings() const {
+    PlayerSettings s;
+    // The chosen size, also while maximized (the menu marks are cleared then).
+    s.screen = client_w_ == 320 ? PlayerSettings::Screen::Small
+               : client_w_ == 960 ? PlayerSettings::Screen::Large
+                                  : PlayerSettings::Screen::Normal;
+    s.maximized = isMaximized();
+    s.se_on = world_.shell.menu.SeOnChecked;
+    s.bgm_on = world_.shell.menu.BgmOnEnabled ? world_.shell.menu.BgmOnChecked : bgm_wanted_;
+    return s;
 }
 
 void MainWindow::SetClientWidth(int w) {
@@ -252,17 +298,24 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    // Only a real change of the client size counts (showing the window the first time does not).
-    if (screen_->width() != seen_w_ || screen_->height() != seen_h_) {
-        seen_w_ = screen_->width();
-        seen_h_ = screen_->height();
-        formresize(world_);
-    }
-    // Not resizable by dragging: anything but a maximized window snaps back to its size.
-    if (!isMaximized() && !isFullScreen()) {
-        if (screen_->width() != client_w_ || screen_->height() != client_h_) {
-            QTimer::singleShot(0, this, [this] { ApplyClientSize(); });
+    if (isMaximized() || isFullScreen()) {
+        // Only a real change of the client size counts (showing the window the first time does not).
+        if (screen_->width() != seen_w_ || screen_->height() != seen_h_) {
+            seen_w_ = screen_->width();
+            seen_h_ = screen_->height();
+            formresize(world_);
         }
+        return;
+    }
+    // A window at its fixed size changes size only through SetClientWidth/Height, which tell the
+    // game at once. A real window manager reports those sizes later, one step at a time (a
+    // shrink passes through width-then-height); telling the game again would clear the check
+    // mark the menu has just set.
+    seen_w_ = client_w_;
+    seen_h_ = client_h_;
+    // Not resizable by dragging: it snaps back to its size.
+    if (screen_->width() != client_w_ || screen_->height() != client_h_) {
+        QTimer::singleShot(0, this, [this] { ApplyClientSize(); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "settings.h"
 #include "world.h"
 
 class QAction;
@@ -36,6 +37,11 @@ public:
     void CloseMainWindow() override;
     void SyncWidgets() override;
 
+    // The player's saved window size and sound switches, applied before the window is shown
+    // (showing it maximized is the caller's), and the same read back for saving.
+    void ApplySettings(const PlayerSettings& s);
+    PlayerSettings CurrentSettings() const;
+
     QAction* Action(const QString& caption) const;
     const QImage& LastFrame() const { return frame_; }
     void Tick();  // one firing of Timer1
@@ -51,6 +57,7 @@ private:
     void BuildMenu();
     void ApplyClientSize();
     int ChromeHeight() const;
+    void KeepOnScreen();
 
     World& world_;
     AudioHost& audio_;
@@ -63,6 +70,7 @@ private:
     int client_w_ = 640, client_h_ = 448;  // the chosen client size
     int seen_w_ = 640, seen_h_ = 448;      // the client size last reported to the game
     bool closing_ = false;
+    bool bgm_wanted_ = true;  // the player's choice, kept when music cannot play on this machine
     std::map<QString, QAction*> actions_;
 };
 

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "shell/sound.h"
+#include "soundfont.h"
 
 namespace quarvel::audio {
 
@@ -66,11 +69,15 @@ public:
     bool MusicOpen(const std::string& path) override {
         MusicClose();
         if (!device_) return false;
-        if (::access(SoundFontPath, R_OK) != 0) return false;
         if (!fonts_set_) {
-            Mix_SetSoundFonts(SoundFontPath);
+            // Looked for once; without one the game plays on silently, as it does without a device.
+            const auto tried = SoundFontCandidates(std::getenv("SDL_SOUNDFONTS"));
+            sound_font_ = FindSoundFont(tried);
+            if (sound_font_.empty()) std::fprintf(stderr, "%s\n", NoSoundFontMessage(tried).c_str());
+            else Mix_SetSoundFonts(sound_font_.c_str());
             fonts_set_ = true;
         }
+        if (sound_font_.empty()) return false;
         music_ = Mix_LoadMUS(path.c_str());
         return music_ != nullptr;
     }
@@ -100,6 +107,7 @@ private:
     bool subsystem_ = false;
     bool device_ = false;
     bool fonts_set_ = false;
+    std::string sound_font_;
     Mix_Music* music_ = nullptr;
     std::map<std::string, Mix_Chunk*> effects_;
 };

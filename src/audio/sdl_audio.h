@@ -7,7 +7,8 @@
 
 namespace quarvel::audio {
 
-// The General MIDI soundfont the music is rendered with; without it there is no music.
+// The soundfont the project's own tests render music with (package timgm6mb-soundfont); the
+// game itself searches several places (soundfont.h).
 inline constexpr const char* SoundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // Opens the audio device; with no device at all the returned host is silent. Only one such

@@ -4,9 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <memory>
+#include <string>
 
+#include "aboutdialog.h"
 #include "mainwindow.h"
 #include "shell/frame.h"
 
@@ -92,6 +98,82 @@ TEST(MainWindow, AboutBoxDisablesTheMenuUntilClosed) {
     EXPECT_FALSE(w.window->menuBar()->isEnabled());
     AboutClose(*w.world);
     EXPECT_TRUE(w.window->menuBar()->isEnabled());
+}
+
+
+TEST(MainWindow, ShrinkingKeepsTheMarkWhileTheWindowSystemCatchesUp) {
+    // A real window manager reports a shrink late and in steps (width first, height later);
+    // those reports must not clear the mark the menu has just set.
+    for (const char* from : {"Normal", "Large"}) {
+        const char* to = std::string(from) == "Normal" ? "Small" : "Normal";
+        Window w;
+        w.window->Action(from)->trigger();
+        QApplication::processEvents();
+        const int chrome = w.window->height() - w.window->ClientHeight();
+        const int old_h = w.window->ClientHeight();
+        w.window->Action(to)->trigger();
+        w.window->resize(w.window->ClientWidth(), old_h + chrome);  // the late half-way report
+        QApplication::processEvents();
+        EXPECT_EQ(w.Checked({"Small", "Normal", "Large"}), QStringList{to}) << from << " to " << to;
+    }
+}
+
+TEST(MainWindow, GrowingKeepsTheWindowOnItsScreen) {
+    Window w;
+    const QRect avail = w.window->screen()->availableGeometry();
+    w.window->Action("Small")->trigger();
+    QApplication::processEvents();
+    w.window->move(avail.right() - 330, avail.bottom() - 240);  // Small fits there, Normal would not
+    QApplication::processEvents();
+    w.window->Action("Normal")->trigger();
+    QApplication::processEvents();
+    const QRect frame = w.window->frameGeometry();
+    EXPECT_TRUE(avail.contains(frame)) << frame.x() << "," << frame.y() << " in " << avail.width() << "x" << avail.height();
+    w.window->Action("Large")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(avail.contains(w.window->frameGeometry().topLeft()));
+}
+
+TEST(MainWindow, AboutBoxBelongsToTheWindowWithoutMinimizeOrMaximize) {
+    Window w;
+    w.window->Action("About Quarvel2...")->trigger();
+    AboutDialog* about = w.window->findChild<AboutDialog*>();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->parentWidget(), w.window.get());
+    EXPECT_TRUE(about->isWindow());
+    EXPECT_FALSE(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(about->findChild<QLabel*>("Label2")->text(), "Pipe Digger Battle");  // as the title screen
+}
+
+TEST(MainWindow, SettingsAreAppliedAndReadBack) {
+    Window w;
+    PlayerSettings s;
+    s.screen = PlayerSettings::Screen::Large;
+    s.se_on = false;
+    s.bgm_on = false;
+    w.window->ApplySettings(s);
+    QApplication::processEvents();
+    EXPECT_EQ(w.window->ClientWidth(), 960);
+    EXPECT_EQ(w.Checked({"Small", "Normal", "Large", "SE ON", "BGM ON"}), QStringList{"Large"});
+    const PlayerSettings back = w.window->CurrentSettings();
+    EXPECT_EQ(back.screen, PlayerSettings::Screen::Large);
+    EXPECT_FALSE(back.maximized);
+    EXPECT_FALSE(back.se_on);
+    EXPECT_FALSE(back.bgm_on);
+}
+
+TEST(MainWindow, AMissingCanvasIsShownInAMessageBoxThenTheRunEndsWithOne) {
+    Window w;  // its data folder does not exist
+    // What a failed canvas load asks for (scenes run only while the application is active,
+    // which a bare X server may not make it).
+    w.world->shell.TerminateRequested = true;
+    w.window->Tick();
+    auto* box = w.window->findChild<QMessageBox*>("FatalError");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->text().contains("/nonexistent-quarvel-dir/kez2grf/image.bmp")) << box->text().toStdString();
+    QTimer::singleShot(0, box, [box] { box->accept(); });
+    EXPECT_EQ(QApplication::exec(), 1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// artgen OUTDIR CANVAS.bmp
+// artgen OUTDIR CANVAS.bmp [ICONDIR]
 // Draws every catalogue picture and writes OUTDIR/pictures.bin (the pixels of all pictures, in
 // catalogue order, as little-endian 0x00RRGGBB words), OUTDIR/pictures_catalog.inc (one
 // QUARVEL_PICTURE(name, w, h, offset) line per picture) and the blank canvas bitmap.
@@ -71,11 +71,13 @@ void CairoOn::Finish() {
 
 CairoOn::~CairoOn() { Finish(); }
 
+bool WriteAppIcons(const std::string& dir, DrawFn emblem);  // icon.cpp
+
 }  // namespace art
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: artgen OUTDIR CANVAS.bmp\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: artgen OUTDIR CANVAS.bmp [ICONDIR]\n");
         return 2;
     }
     const std::string outdir = argv[1];
@@ -122,5 +124,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "artgen: cannot write %s\n", argv[2]);
         return 1;
     }
+    if (argc == 4 && (!drawers.count("imgabout") || !art::WriteAppIcons(argv[3], drawers.at("imgabout")))) return 1;
     return 0;
 }

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the Release game and its Debian package, installs it into a staging folder with DESTDIR
+# and checks the installed game as a distribution would: it runs from any working directory,
+# its desktop entry, AppStream metainfo and icons are valid, its man page renders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -G Ninja -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_BENCH=OFF
+ninja -C build-release
+
+(cd build-release && rm -f quarvel2_*.deb && cpack -G DEB)
+deb=$(ls build-release/quarvel2_*.deb)
+dpkg-deb --field "$deb" Package Version Depends >&2
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+dpkg-deb --contents "$deb" > "$stage/contents"
+grep -q '\./usr/bin/quarvel2$' "$stage/contents"
+DESTDIR="$stage/root" cmake --install build-release --prefix /usr
+usr="$stage/root/usr"
+
+# The installed game finds its data through ../share/quarvel2, whatever the working directory.
+mkdir "$stage/elsewhere"
+(cd "$stage/elsewhere" && XDG_DATA_DIRS=/nonexistent "$usr/bin/quarvel2" --headless --frames 2000 --seed 1 --dump-state \
+    > "$stage/state.json")
+grep -q '"Scene":' "$stage/state.json"
+"$usr/bin/quarvel2" --version
+"$usr/bin/quarvel2" --help > /dev/null
+
+desktop-file-validate "$usr/share/applications/quarvel2.desktop"
+appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml
+for size in 16 32 48 64 128 256; do
+  test -s "$usr/share/icons/hicolor/${size}x${size}/apps/quarvel2.png"
+done
+test -s "$usr/share/doc/quarvel2/copyright"
+
+# The man page renders, without a single groff warning.
+warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$usr/share/man/man6/quarvel2.6" 2>&1 > "$stage/man.txt")
+if [ -n "$warnings" ]; then
+  echo "ci-install: man page warnings: $warnings" >&2
+  exit 1
+fi
+grep -q 'SDL_SOUNDFONTS' "$stage/man.txt"
+echo "ci-install: package $deb and the staged install check out" >&2

@@ -1,0 +1,108 @@
+#include "cmdline.h"
+
+#include <QCommandLineParser>
+#include <algorithm>
+#include <iterator>
+
+#ifndef QUARVEL_VERSION
+#define QUARVEL_VERSION "unknown"
+#endif
+
+namespace quarvel::app {
+
+namespace {
+
+enum class Kind { Own, Headless, Qt };
+
+struct OptionSpec {
+    const char* name;
+    const char* value;  // the value's name in the help, or null for a switch
+    const char* help;   // null keeps it out of the help text
+    Kind kind;
+};
+
+// Every option quarvel2 accepts. Headless options are checked in full by the headless runner,
+// which is handed the untouched command line; adding one is one line here and its handling there.
+const OptionSpec kOptions[] = {
+    {"help", nullptr, "show this help and exit", Kind::Own},
+    {"version", nullptr, "show the version and exit", Kind::Own},
+    {"headless", nullptr, "run the game with no window and no sound device", Kind::Headless},
+    {"frames", "N", "headless: run N frame ticks of 50 ms (required)", Kind::Headless},
+    {"seed", "S", "headless: seed the random generator", Kind::Headless},
+    {"events", "FILE", "headless: apply the input events of FILE", Kind::Headless},
+    {"screenshot", "FILE.png", "headless: write the 320x224 screen after the last tick", Kind::Headless},
+    {"dump-state", nullptr, "headless: print the main game state as JSON", Kind::Headless},
+    {"save-dir", "DIR", "headless: read and write the save file in DIR", Kind::Headless},
+    {"export-pictures", "DIR", "write every picture of the game as PNG into DIR", Kind::Headless},
+    // Qt's own options for a window run; QApplication takes them.
+    {"platform", "NAME", "window: Qt platform plugin (xcb, wayland, offscreen ...)", Kind::Qt},
+    {"display", "DISPLAY", "window: the X display to open", Kind::Qt},
+    {"style", "STYLE", "window: the Qt widget style", Kind::Qt},
+    {"stylesheet", "FILE", nullptr, Kind::Qt},
+    {"geometry", "GEOMETRY", nullptr, Kind::Qt},
+    {"qwindowgeometry", "GEOMETRY", nullptr, Kind::Qt},
+    {"qwindowtitle", "TITLE", nullptr, Kind::Qt},
+    {"qwindowicon", "ICON", nullptr, Kind::Qt},
+    {"platformpluginpath", "PATH", nullptr, Kind::Qt},
+    {"platformtheme", "NAME", nullptr, Kind::Qt},
+    {"plugin", "PLUGIN", nullptr, Kind::Qt},
+    {"session", "ID", nullptr, Kind::Qt},
+    {"reverse", nullptr, nullptr, Kind::Qt},
+    {"widgetcount", nullptr, nullptr, Kind::Qt},
+    {"nograb", nullptr, nullptr, Kind::Qt},
+    {"dograb", nullptr, nullptr, Kind::Qt},
+    {"sync", nullptr, nullptr, Kind::Qt},
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& args) {
+    QCommandLineParser parser;
+    // Qt's options are written with one dash: -platform is one option, not -p -l -a ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const auto& o : kOptions) {
+        QStringList names{QString::fromLatin1(o.name)};
+        if (names.first() == "help") names.prepend("h");
+        QCommandLineOption opt(names);
+        if (o.value) opt.setValueName(QString::fromLatin1(o.value));
+        parser.addOption(opt);
+    }
+    CommandLine out;
+    auto fail = [&](const QString& why) {
+        out.mode = CommandLine::Mode::Error;
+        out.error = "quarvel2: " + why.toStdString() + " (see quarvel2 --help)";
+        return out;
+    };
+    if (!parser.parse(args)) return fail(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return fail("unexpected argument '" + parser.positionalArguments().first() + "'");
+    if (parser.isSet("help")) {
+        out.mode = CommandLine::Mode::Help;
+    } else if (parser.isSet("version")) {
+        out.mode = CommandLine::Mode::Version;
+    } else if (std::any_of(std::begin(kOptions), std::end(kOptions),
+                           [&](const OptionSpec& o) { return o.kind == Kind::Headless && parser.isSet(o.name); })) {
+        out.mode = CommandLine::Mode::Headless;
+    }
+    return out;
+}
+
+std::string UsageText() {
+    std::string text =
+        "Usage: quarvel2 [QT-OPTIONS]            play in a window\n"
+        "       quarvel2 --headless --frames N [OPTIONS]\n"
+        "       quarvel2 --export-pictures DIR\n\n"
+        "Quarvel2, a two-player versus puzzle game of pipes and digging.\n\nOptions:\n";
+    for (const auto& o : kOptions) {
+        if (!o.help) continue;
+        std::string left = std::string(o.kind == Kind::Qt ? "-" : "--") + o.name;
+        if (o.value) left += std::string(" ") + o.value;
+        text += "  " + left + std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') + o.help + "\n";
+    }
+    text += "\nOther standard Qt options are passed to Qt. See quarvel2(6) for keys, files and environment.\n";
+    return text;
+}
+
+std::string VersionText() { return std::string("quarvel2 ") + QUARVEL_VERSION + "\n"; }
+
+}  // namespace quarvel::app

@@ -1,0 +1,24 @@
+// The command line of quarvel2: what a run is asked to do, decided before any window exists so
+// that --help, --version, headless runs and bad options never need a display.
+#pragma once
+#include <QStringList>
+#include <string>
+
+namespace quarvel::app {
+
+struct CommandLine {
+    enum class Mode { Window, Headless, Help, Version, Error };
+    Mode mode = Mode::Window;
+    std::string error;  // one line, for Mode::Error
+};
+
+// args includes the program name first. Qt's own options (-platform, -display, -style ...) are
+// accepted for a window run and left for QApplication to take.
+CommandLine ParseCommandLine(const QStringList& args);
+
+// The --help text: every option of the table with its description.
+std::string UsageText();
+// The --version line.
+std::string VersionText();
+
+}  // namespace quarvel::app

@@ -1,0 +1,21 @@
+// Telling a window player why the game cannot go on: a message box, then the end of the run.
+#pragma once
+#include <QString>
+#include <string>
+#include <vector>
+
+class QMessageBox;
+class QWidget;
+
+namespace quarvel::app {
+
+// "the data folder ... not found", naming the file looked for and every folder tried.
+QString MissingDataText(const std::vector<std::string>& tried);
+// The canvas picture at `path` could not be loaded.
+QString MissingCanvasText(const std::string& path);
+
+// Shows `text` in a critical message box (over `parent` when given) without blocking; closing
+// it ends the application's event loop with exit code 1.
+QMessageBox* ShowFatalError(QWidget* parent, const QString& text);
+
+}  // namespace quarvel::app

@@ -1,0 +1,269 @@
+// Data and soundfont lookup, the command line, player settings and the missing-data box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "cmdline.h"
+#include "fatal.h"
+#include "settings.h"
+#include "shell/datadir.h"
+#include "soundfont.h"
+
+namespace quarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+// --- data folder
+
+TEST(DataDir, CandidatesInOrderBesideThenPrefixThenXdg) {
+    EXPECT_EQ(DataDirCandidates("/opt/q/bin/", "/a:/b/:relative::/a"),
+              (Strings{"/opt/q/bin/", "/opt/q/bin/../share/quarvel2/", "/a/quarvel2/", "/b/quarvel2/"}));
+    for (const char* unset : {static_cast<const char*>(nullptr), ""})
+        EXPECT_EQ(DataDirCandidates("/g/", unset),
+                  (Strings{"/g/", "/g/../share/quarvel2/", "/usr/local/share/quarvel2/", "/usr/share/quarvel2/"}));
+}
+
+TEST(DataDir, TheFirstFolderWithTheCanvasWins) {
+    const auto candidates = DataDirCandidates("/opt/q/bin", "/x:/y");
+    struct Case {
+        std::set<std::string> present;
+        std::string found;
+    } cases[] = {
+        {{"/opt/q/bin/kez2grf/image.bmp", "/opt/q/share/quarvel2/kez2grf/image.bmp"}, "/opt/q/bin/"},
+        {{"/opt/q/bin/../share/quarvel2/kez2grf/image.bmp", "/y/quarvel2/kez2grf/image.bmp"}, "/opt/q/share/quarvel2/"},
+        {{"/y/quarvel2/kez2grf/image.bmp"}, "/y/quarvel2/"},
+        {{"/opt/q/bin/kez2se/kez2se00.wav"}, ""},  // sounds alone are no data folder
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindDataDir(candidates, [&](const std::string& p) { return c.present.count(p) > 0; }), c.found)
+            << c.found;
+}
+
+TEST(DataDir, ARelocatedPrefixIsFoundOnDisk) {
+    QTemporaryDir tmp;
+    const fs::path prefix = fs::path(tmp.path().toStdString()) / "somewhere";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share/quarvel2/kez2grf");
+    std::ofstream(prefix / "share/quarvel2/kez2grf/image.bmp") << "BM";
+    fs::create_directories(prefix / "bin/kez2grf/image.bmp");  // a folder of that name does not count
+    EXPECT_EQ(FindDataDir(DataDirCandidates((prefix / "bin").string(), "/nonexistent")),
+              (prefix / "share/quarvel2").string() + "/");
+}
+
+// --- soundfont
+
+TEST(SoundFont, SearchOrder) {
+    const auto c = audio::SoundFontCandidates("/my/a.sf2;;/my/b.sf2");
+    ASSERT_GE(c.size(), 6u);
+    EXPECT_EQ((Strings{c.begin(), c.begin() + 5}),
+              (Strings{"/my/a.sf2", "/my/b.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+                       "/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2"}));
+    EXPECT_EQ(audio::SoundFontCandidates(nullptr)[0], "/usr/share/sounds/sf2/default-GM.sf2");
+    EXPECT_EQ(audio::SoundFontCandidates(""), audio::SoundFontCandidates(nullptr));
+}
+
+TEST(SoundFont, FirstReadableOrNoneWithEveryPathNamed) {
+    const auto c = audio::SoundFontCandidates(nullptr);
+    EXPECT_EQ(audio::FindSoundFont(c, [](const std::string& p) { return p.find("FluidR3") != std::string::npos; }),
+              "/usr/share/sounds/sf2/FluidR3_GM.sf2");
+    EXPECT_EQ(audio::FindSoundFont(c, [](const std::string&) { return false; }), "");
+    const std::string message = audio::NoSoundFontMessage(c);
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    for (const auto& p : c) EXPECT_NE(message.find(p), std::string::npos) << p;
+}
+
+// --- desktop icon
+
+TEST(AppIcon, EveryHicolorSizeWithRoundedTransparentCorners) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString path = QString(QUARVEL_BINARY_DIR "/icons/%1x%1/apps/quarvel2.png").arg(size);
+        const QImage icon(path);
+        ASSERT_FALSE(icon.isNull()) << path.toStdString();
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        EXPECT_LT(qAlpha(icon.pixel(0, 0)), 32) << size;  // the rounded corner, antialiased
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;
+    }
+}
+
+// --- command line
+
+TEST(CommandLine, ModesOfTheArguments) {
+    using Mode = app::CommandLine::Mode;
+    const struct {
+        QStringList args;
+        Mode mode;
+    } cases[] = {
+        {{}, Mode::Window},
+        {{"--help"}, Mode::Help},
+        {{"-h"}, Mode::Help},
+        {{"--version"}, Mode::Version},
+        {{"-platform", "offscreen"}, Mode::Window},
+        {{"-display", ":3", "-style", "fusion", "-reverse"}, Mode::Window},
+        {{"--platform", "offscreen"}, Mode::Window},
+        {{"--headless", "--frames", "5", "--seed", "1"}, Mode::Headless},
+        {{"--seed", "1"}, Mode::Headless},  // the headless runner says what is missing
+        {{"--export-pictures", "/tmp"}, Mode::Headless},
+        {{"--bogus"}, Mode::Error},
+        {{"-x"}, Mode::Error},
+        {{"stray"}, Mode::Error},
+        {{"--headless", "--frames"}, Mode::Error},
+    };
+    for (const auto& c : cases) {
+        const auto got = app::ParseCommandLine(QStringList{"quarvel2"} + c.args);
+        EXPECT_EQ(got.mode, c.mode) << c.args.join(' ').toStdString();
+        if (c.mode == Mode::Error) {
+            EXPECT_EQ(got.error.rfind("quarvel2: ", 0), 0u) << got.error;
+            EXPECT_EQ(got.error.find('\n'), std::string::npos) << got.error;
+        }
+    }
+}
+
+struct Finished {
+    int code = -1;
+    QString out, err;
+};
+
+Finished RunGame(const QStringList& args) {
+    QProcess p;
+    p.start(QUARVEL_EXE, args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+TEST(CommandLine, HelpAndVersionExitZero) {
+    const Finished help = RunGame({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"--headless", "--frames N", "--events FILE", "--save-dir DIR", "-platform NAME"})
+        EXPECT_TRUE(help.out.contains(option)) << option;
+    const Finished version = RunGame({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.toStdString(), std::string("quarvel2 ") + QUARVEL_VERSION + "\n");
+}
+
+TEST(CommandLine, AnUnknownOptionIsOneLineAndExitTwo) {
+    const Finished r = RunGame({"--bogus"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("bogus"));
+}
+
+TEST(CommandLine, QtOptionsReachQt) {
+    // Qt itself refuses a platform it does not have, which shows the option got there.
+    const Finished r = RunGame({"-platform", "nosuchplatform"});
+    EXPECT_NE(r.code, 0);
+    EXPECT_TRUE(r.err.contains("nosuchplatform")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Unknown option")) << r.err.toStdString();
+}
+
+// --- settings
+
+TEST(Settings, RoundTripAndDefaults) {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("quarvel2.conf");
+    {
+        const auto d = app::SettingsStore(file).Load();
+        EXPECT_EQ(d.screen, app::PlayerSettings::Screen::Normal);
+        EXPECT_FALSE(d.maximized);
+        EXPECT_TRUE(d.se_on);
+        EXPECT_TRUE(d.bgm_on);
+    }
+    app::PlayerSettings s;
+    s.screen = app::PlayerSettings::Screen::Small;
+    s.maximized = true;
+    s.se_on = false;
+    ASSERT_TRUE(app::SettingsStore(file).Save(s));
+    const auto back = app::SettingsStore(file).Load();
+    EXPECT_EQ(back.screen, s.screen);
+    EXPECT_EQ(back.maximized, s.maximized);
+    EXPECT_EQ(back.se_on, s.se_on);
+    EXPECT_EQ(back.bgm_on, s.bgm_on);
+}
+
+TEST(Settings, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave) {
+    const QByteArray damaged[] = {
+        QByteArray("\x00\xff\x13garbage[[[\n=\n", 16),
+        "[window]\nsize=Huge\nmaximized=perhaps\n[sound]\nse=2\nbgm=\n",
+        "[window\nsize=Large\n",
+        QByteArray(100000, '\xfe'),
+    };
+    for (const auto& bytes : damaged) {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("quarvel2.conf");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const auto d = app::SettingsStore(file).Load();
+        EXPECT_EQ(d.screen, app::PlayerSettings::Screen::Normal) << bytes.left(20).toStdString();
+        EXPECT_FALSE(d.maximized);
+        EXPECT_TRUE(d.se_on);
+        EXPECT_TRUE(d.bgm_on);
+        app::PlayerSettings s;
+        s.screen = app::PlayerSettings::Screen::Large;
+        ASSERT_TRUE(app::SettingsStore(file).Save(s)) << bytes.left(20).toStdString();
+        EXPECT_EQ(app::SettingsStore(file).Load().screen, app::PlayerSettings::Screen::Large);
+    }
+}
+
+// --- the missing data folder, in the window
+
+TEST(MissingData, AMessageBoxNamesWhatAndWhereThenTheRunEndsWithOne) {
+    const auto tried = DataDirCandidates("/nowhere/bin/", "/also-not-here");
+    const QString text = app::MissingDataText(tried);
+    EXPECT_TRUE(text.contains("kez2grf/image.bmp"));
+    for (const auto& dir : tried) EXPECT_TRUE(text.contains(QString::fromStdString(dir))) << dir;
+    QMessageBox* box = app::ShowFatalError(nullptr, text);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), text);
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    QTimer::singleShot(0, box, [box] { box->accept(); });
+    EXPECT_EQ(QApplication::exec(), 1);
+}
+
+TEST(MissingData, TheRealGameWithoutDataSaysSoAndWaitsForThePlayer) {
+    QTemporaryDir tmp;
+    const QString exe = tmp.filePath("quarvel2");
+    ASSERT_TRUE(QFile::copy(QUARVEL_EXE, exe));
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_DIRS", "/nonexistent-quarvel-data");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    p.setProcessEnvironment(env);
+    p.start(exe, {});
+    ASSERT_TRUE(p.waitForStarted());
+    QString err;
+    for (int i = 0; i < 100 && !err.contains('\n'); ++i) {
+        p.waitForReadyRead(200);
+        err += p.readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains("cannot find its data folder")) << err.toStdString();
+    EXPECT_TRUE(err.contains(tmp.path())) << err.toStdString();
+    EXPECT_EQ(p.state(), QProcess::Running);  // the message box is up
+    p.kill();
+    p.waitForFinished();
+}
+
+}  // namespace
+}  // namespace quarvel
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
