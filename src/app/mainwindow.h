@@ -8,13 +8,17 @@
 #include <memory>
 #include <string>
 
+#include "screen_fit.h"
 #include "world.h"
 
 class QAction;
+class QKeyEvent;
 
 namespace quarvel::app {
 
 class AboutDialog;
+class Controls;
+class ControlsDialog;
 class RulePanel;
 class ScreenWidget;
 
@@ -40,6 +44,18 @@ public:
     const QImage& LastFrame() const { return frame_; }
     void Tick();  // one firing of Timer1
 
+    // Beyond the original (mainwindow_controls.cpp): full screen, the pause key, remapped keys
+    // and gamepads.
+    bool FullScreen() const { return fullscreen_; }
+    void SetFullScreen(bool on);
+    // Where the picture sits in full screen (in client pixels of the real widget).
+    ScreenFit Fit() const;
+    bool Paused() const;
+    void TogglePause();
+    // Opens "Option > Controls..." (window-modal; the game pauses while it is up).
+    ControlsDialog* OpenControlsDialog();
+    Controls& Input() { return *controls_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +67,11 @@ private:
     void BuildMenu();
     void ApplyClientSize();
     int ChromeHeight() const;
+    void InitControls();
+    bool WindowKey(QKeyEvent* k);  // pause and full-screen keys; true when taken
+    void ApplyControlsDialog(int result);
+    void FinishLeavingFullScreen();
+    void PlacePanel();
 
     World& world_;
     AudioHost& audio_;
@@ -64,6 +85,11 @@ private:
     int seen_w_ = 640, seen_h_ = 448;      // the client size last reported to the game
     bool closing_ = false;
     std::map<QString, QAction*> actions_;
+    std::unique_ptr<Controls> controls_;
+    ControlsDialog* controls_dialog_ = nullptr;
+    bool fullscreen_ = false;
+    bool leaving_fullscreen_ = false;  // the window is still settling back to its size
+    bool was_maximized_ = false;
 };
 
 }  // namespace quarvel::app
