@@ -90,6 +90,7 @@ private:
     bool fullscreen_ = false;
     bool leaving_fullscreen_ = false;  // the window is still settling back to its size
     bool was_maximized_ = false;
+    QPoint windowed_pos_;
 };
 
 }  // namespace quarvel::app

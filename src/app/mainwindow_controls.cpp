@@ -2,6 +2,7 @@
 // dialog with remapped keys, and gamepads.
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 
 #include "controls.h"
@@ -62,8 +63,11 @@ void MainWindow::SetFullScreen(bool on) {
     if (on) {
         was_maximized_ = isMaximized();
         leaving_fullscreen_ = false;
+        windowed_pos_ = pos();
         menuBar()->hide();
         showFullScreen();
+        // Also where no window manager does it for us.
+        if (QScreen* s = screen()) setGeometry(s->geometry());
     } else {
         leaving_fullscreen_ = true;
         menuBar()->show();
@@ -72,6 +76,7 @@ void MainWindow::SetFullScreen(bool on) {
         } else {
             showNormal();
             ApplyClientSize();
+            move(windowed_pos_);
         }
         // The window system may take a moment to give the old size back; the game keeps the
         // size it knew meanwhile and hears of a real change only afterwards.
