@@ -12,6 +12,8 @@
 #include <cstdio>
 
 #include "aboutdialog.h"
+#include "controls.h"
+#include "controlsdialog.h"
 #include "fatal.h"
 #include "frontend/canvas.h"
 #include "rulepanel.h"
@@ -38,6 +40,13 @@ protected:
         if (owner_->frame_.isNull()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (owner_->fullscreen_) {
+            // Whole game pixels, centred on black.
+            const ScreenFit f = owner_->Fit();
+            p.fillRect(rect(), Qt::black);
+            p.drawImage(QRect(f.x + owner_->dx_, f.y + owner_->dy_, f.w, f.h), owner_->frame_);
+            return;
+        }
         p.drawImage(QRect(owner_->dx_, owner_->dy_, width(), height()), owner_->frame_);
     }
     void mousePressEvent(QMouseEvent*) override {
@@ -47,26 +56,6 @@ protected:
 private:
     MainWindow* owner_;
 };
-
-namespace {
-
-// Qt key to the old virtual-key code the pads are mapped by; -1 for keys the game ignores.
-int VirtualKey(int key) {
-    switch (key) {
-        case Qt::Key_Shift: return VkShift;
-        case Qt::Key_Control: return VkControl;
-        case Qt::Key_Left: return VkLeft;
-        case Qt::Key_Up: return VkUp;
-        case Qt::Key_Right: return VkRight;
-        case Qt::Key_Down: return VkDown;
-        default: break;
-    }
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
-    return -1;
-}
-
-}  // namespace
 
 MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_dir, uint64_t seed)
     : world_(world), audio_(audio) {
@@ -92,6 +81,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
     timer_.start(50);
+    InitControls();
     SyncWidgets();
 }
 
@@ -121,12 +111,17 @@ void MainWindow::BuildMenu() {
     add(game, "Exit", menuexit);
     QMenu* option = menuBar()->addMenu("Option");
     add(option, "Rule", menuruleClick);
+    actions_["Controls..."] = option->addAction("Controls...", this, [this] { OpenControlsDialog(); });
     option->addSeparator();
     QMenu* screen = option->addMenu("Screen");
     actions_["Screen"] = screen->menuAction();
     add(screen, "Small", menuscreensmall, true);
     add(screen, "Normal", menuscreennormal, true);
     add(screen, "Large", menuscreenlarge, true);
+    screen->addSeparator();
+    QAction* full = screen->addAction("Full Screen", this, [this] { SetFullScreen(!fullscreen_); });
+    full->setCheckable(true);
+    actions_["Full Screen"] = full;
     QMenu* sound = option->addMenu("Sound");
     actions_["Sound"] = sound->menuAction();
     add(sound, "SE ON", menuseonclick, true);
@@ -142,6 +137,9 @@ QAction* MainWindow::Action(const QString& caption) const {
 
 void MainWindow::Tick() {
     audio::PollAudio(audio_, world_);
+    // Pads, like keys, set their bits before the frame reads them.
+    controls_->pads.Poll(*controls_, QGuiApplication::applicationState() == Qt::ApplicationActive &&
+                                         world_.shell.MainEnabled && !controls_->dialog_open);
     formtimer(world_);
     if (world_.shell.TerminateRequested && !closing_) {
         // Only a canvas that cannot be loaded ends the game by itself; say so where the player
@@ -152,13 +150,19 @@ void MainWindow::Tick() {
     }
 }
 
-bool MainWindow::IsActive() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+// The pause key and the controls dialog pause the game exactly as losing the foreground does.
+bool MainWindow::IsActive() const {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && !Paused();
+}
 bool MainWindow::IsMaximized() const { return isMaximized(); }
-int MainWindow::ClientWidth() const { return screen_->width(); }
-int MainWindow::ClientHeight() const { return screen_->height(); }
+// In full screen the game sees the scaled picture as its client area, so the mouse maps
+// through the same scale and offset.
+int MainWindow::ClientWidth() const { return fullscreen_ ? Fit().w : screen_->width(); }
+int MainWindow::ClientHeight() const { return fullscreen_ ? Fit().h : screen_->height(); }
 
 void MainWindow::CursorPos(int& x, int& y) const {
-    const QPoint p = screen_->mapFromGlobal(QCursor::pos());
+    QPoint p = screen_->mapFromGlobal(QCursor::pos());
+    if (fullscreen_) p -= QPoint(Fit().x, Fit().y);
     x = p.x();
     y = p.y();
 }
@@ -187,7 +191,7 @@ int MainWindow::ChromeHeight() const {
 }
 
 void MainWindow::ApplyClientSize() {
-    if (isMaximized()) return;
+    if (isMaximized() || fullscreen_) return;
     resize(client_w_, client_h_ + ChromeHeight());
     KeepOnScreen();
 }
@@ -265,6 +269,7 @@ void MainWindow::SyncWidgets() {
     set("BGM ON", m.BgmOnChecked);
     if (QAction* a = Action("BGM ON")) a->setEnabled(m.BgmOnEnabled);
     if (QAction* a = Action("Screen")) a->setEnabled(m.ScreenEnabled);
+    if (QAction* a = Action("Full Screen")) a->setChecked(fullscreen_);
     if (panel_) panel_->SyncFromWorld();
     if (about_) about_->SyncFromWorld();
     // While the About box is up the window takes no input, but keeps presenting.
@@ -279,7 +284,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // box holds it.
         if (w && w->window() == this && world_.shell.MainEnabled) {
             auto* k = static_cast<QKeyEvent*>(event);
-            const int vk = VirtualKey(k->key());
+            if (event->type() == QEvent::KeyPress && WindowKey(k)) return true;
+            // A player's key, remapped or not, reaches the game as that player's original key.
+            const int vk = controls_ ? controls_->keys.VirtualKey(k->key()) : -1;
             if (vk >= 0) {
                 if (event->type() == QEvent::KeyPress) formkeydown(world_, vk);
                 else if (!k->isAutoRepeat()) formkeyup(world_, vk);
@@ -298,6 +305,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    if (fullscreen_ || leaving_fullscreen_) {
+        // The game keeps the size it knew; full screen only changes where the picture sits.
+        PlacePanel();
+        if (leaving_fullscreen_) FinishLeavingFullScreen();
+        return;
+    }
     if (isMaximized() || isFullScreen()) {
         // Only a real change of the client size counts (showing the window the first time does not).
         if (screen_->width() != seen_w_ || screen_->height() != seen_h_) {
@@ -321,6 +334,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (fullscreen_ || leaving_fullscreen_) return;
     if (event->type() == QEvent::WindowStateChange && (screen_->width() != seen_w_ || screen_->height() != seen_h_)) {
         seen_w_ = screen_->width();
         seen_h_ = screen_->height();

@@ -9,13 +9,17 @@
 #include <string>
 
 #include "settings.h"
+#include "screen_fit.h"
 #include "world.h"
 
 class QAction;
+class QKeyEvent;
 
 namespace quarvel::app {
 
 class AboutDialog;
+class Controls;
+class ControlsDialog;
 class RulePanel;
 class ScreenWidget;
 
@@ -46,6 +50,18 @@ public:
     const QImage& LastFrame() const { return frame_; }
     void Tick();  // one firing of Timer1
 
+    // Beyond the original (mainwindow_controls.cpp): full screen, the pause key, remapped keys
+    // and gamepads.
+    bool FullScreen() const { return fullscreen_; }
+    void SetFullScreen(bool on);
+    // Where the picture sits in full screen (in client pixels of the real widget).
+    ScreenFit Fit() const;
+    bool Paused() const;
+    void TogglePause();
+    // Opens "Option > Controls..." (window-modal; the game pauses while it is up).
+    ControlsDialog* OpenControlsDialog();
+    Controls& Input() { return *controls_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -58,6 +74,11 @@ private:
     void ApplyClientSize();
     int ChromeHeight() const;
     void KeepOnScreen();
+    void InitControls();
+    bool WindowKey(QKeyEvent* k);  // pause and full-screen keys; true when taken
+    void ApplyControlsDialog(int result);
+    void FinishLeavingFullScreen();
+    void PlacePanel();
 
     World& world_;
     AudioHost& audio_;
@@ -72,6 +93,12 @@ private:
     bool closing_ = false;
     bool bgm_wanted_ = true;  // the player's choice, kept when music cannot play on this machine
     std::map<QString, QAction*> actions_;
+    std::unique_ptr<Controls> controls_;
+    ControlsDialog* controls_dialog_ = nullptr;
+    bool fullscreen_ = false;
+    bool leaving_fullscreen_ = false;  // the window is still settling back to its size
+    bool was_maximized_ = false;
+    QPoint windowed_pos_;
 };
 
 }  // namespace quarvel::app

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 
@@ -182,6 +183,9 @@ TEST(MainWindow, AMissingCanvasIsShownInAMessageBoxThenTheRunEndsWithOne) {
 int main(int argc, char** argv) {
     // Offscreen unless told otherwise (QT_QPA_PLATFORM=xcb under Xvfb tests a real X window).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Player settings (key map, full screen) of this run only, never the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
