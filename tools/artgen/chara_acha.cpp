@@ -1,17 +1,17 @@
 // acha: a fiery sprinter with a ponytail, always in a hurry (orange, red).
 #include <cmath>
 
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kHair{0xff9050, 0xe04020, 0x901818};
-const Shade kSkin{0xffe0c0, 0xf8b888, 0xc88058};
-const Shade kTop{0xffc060, 0xff8c20, 0xc05810};
-const Shade kShorts{0xff6060, 0xd82838, 0x881828};
-const Shade kShoe{0xffffff, 0xe0e4ec, 0xa0a8b8};
-const Shade kBand{0xffffa0, 0xffe040, 0xd0a020};
+const Tones kHair{0xff9050, 0xe04020, 0x901818};
+const Tones kSkin{0xffe0c0, 0xf8b888, 0xc88058};
+const Tones kTop{0xffc060, 0xff8c20, 0xc05810};
+const Tones kShorts{0xff6060, 0xd82838, 0x881828};
+const Tones kShoe{0xffffff, 0xe0e4ec, 0xa0a8b8};
+const Tones kBand{0xffffa0, 0xffe040, 0xd0a020};
 
 void Figure(Canvas& c, const Pose& p) {
     c.rot = p.rot;
@@ -32,36 +32,36 @@ void Figure(Canvas& c, const Pose& p) {
         const float bx = hx + 5.5f, by = hy - 3.5f;
         const float ex = bx + 6 + stream * 4, ey = by + 5 - stream * 4 + ((p.phase & 1) ? -1.5f : 1.0f);
         if (!front) {
-            Fill(c, Union(Capsule(bx, by, (bx + ex) / 2 + 0.5f, (by + ey) / 2 - 0.5f, 2.6f), Capsule((bx + ex) / 2, (by + ey) / 2, ex, ey, 1.8f)),
+            Part(c, Union(Capsule(bx, by, (bx + ex) / 2 + 0.5f, (by + ey) / 2 - 0.5f, 2.6f), Capsule((bx + ex) / 2, (by + ey) / 2, ex, ey, 1.8f)),
                  kHair, {1, 0.8f, 1.2f});
-            Fill(c, Poly({ex - 1, ey - 1, ex + 3, ey + 1 - stream * 2, ex, ey + 1.5f}), kHair);
+            Part(c, Poly({ex - 1, ey - 1, ex + 3, ey + 1 - stream * 2, ex, ey + 1.5f}), kHair);
         } else {
-            Fill(c, Capsule(hx + 5, hy - 2, hx + 7, hy + 5, 2.0f), kHair);
+            Part(c, Capsule(hx + 5, hy - 2, hx + 7, hy + 5, 2.0f), kHair);
         }
     }
     // Back limbs.
-    Fill(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.3f), kSkin);
-    Fill(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.4f), kSkin);
-    Fill(c, Ellipse(r.footBX - 1.0f, r.footBY - 0.2f, 2.6f, 1.5f), kShoe);
+    Part(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.3f), kSkin);
+    Part(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.4f), kSkin);
+    Part(c, Ellipse(r.footBX - 1.0f, r.footBY - 0.2f, 2.6f, 1.5f), kShoe);
     // Body: sports top and shorts.
-    Fill(c, Ellipse(r.bodyX, r.bodyY + 2.2f, r.bodyRX + 0.4f, 2.6f), kShorts);
-    Fill(c, Ellipse(r.bodyX, r.bodyY - 0.6f, r.bodyRX, r.bodyRY * 0.72f), kTop);
+    Part(c, Ellipse(r.bodyX, r.bodyY + 2.2f, r.bodyRX + 0.4f, 2.6f), kShorts);
+    Part(c, Ellipse(r.bodyX, r.bodyY - 0.6f, r.bodyRX, r.bodyRY * 0.72f), kTop);
     if (!back) Flat(c, Rect(r.bodyX - 1.5f, r.bodyY - 1.5f, r.bodyX + 0.5f, r.bodyY - 0.5f), 0xfff0d0);
-    Fill(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.4f), kSkin);
-    Fill(c, Ellipse(r.footFX - 1.0f, r.footFY - 0.2f, 2.7f, 1.5f), kShoe);
+    Part(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.4f), kSkin);
+    Part(c, Ellipse(r.footFX - 1.0f, r.footFY - 0.2f, 2.7f, 1.5f), kShoe);
     Flat(c, Rect(r.footFX - 1.5f, r.footFY - 0.5f, r.footFX + 0.5f, r.footFY + 0.5f), 0xe03030);
     // The front arm: hanging, it tucks under the chin; raised, it goes over the head.
     auto frontArm = [&] {
-        Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.3f), kSkin);
-        Fill(c, Circle(r.handFX, r.handFY, 1.5f), kSkin);
+        Part(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.3f), kSkin);
+        Part(c, Disc(r.handFX, r.handFY, 1.5f), kSkin);
     };
     if (std::fabs(p.armF) < 90) frontArm();
     // Head: face, spiky fringe, headband.
-    Fill(c, Circle(hx, hy, r.headR), kHair);
+    Part(c, Disc(hx, hy, r.headR), kHair);
     if (!back) {
         const float fx = front ? hx : hx - 1.5f;
-        Fill(c, Ellipse(fx, hy + 1.6f, 5.4f, 4.9f), kSkin, {0, 0.8f, 1.2f});
-        Fill(c, Poly({hx - 7.5f, hy - 0.5f, hx - 6, hy - 5, hx - 1, hy - 7.5f, hx + 6, hy - 4, hx + 6.5f, hy + 1, hx + 3, hy - 1.5f,
+        Part(c, Ellipse(fx, hy + 1.6f, 5.4f, 4.9f), kSkin, {0, 0.8f, 1.2f});
+        Part(c, Poly({hx - 7.5f, hy - 0.5f, hx - 6, hy - 5, hx - 1, hy - 7.5f, hx + 6, hy - 4, hx + 6.5f, hy + 1, hx + 3, hy - 1.5f,
                       hx + 1, hy + 0.5f, hx - 1, hy - 1.5f, hx - 3, hy + 0.5f, hx - 4.5f, hy - 1.5f}),
              kHair, {0, 0.8f, 0});
         const float ex = front ? hx - 3.5f : hx - 5.0f;
@@ -69,9 +69,9 @@ void Figure(Canvas& c, const Pose& p) {
         MouthAt(c, front ? hx - 1.5f : hx - 3.8f, hy + 4.6f, p.mouth);
         Dot(c, ex - 0.5f, hy + 3.5f, kBlush);
     }
-    Fill(c, Poly({hx - r.headR, hy - 3.2f, hx + r.headR, hy - 4.5f, hx + r.headR, hy - 2.8f, hx - r.headR, hy - 1.6f}), kBand,
+    Part(c, Poly({hx - r.headR, hy - 3.2f, hx + r.headR, hy - 4.5f, hx + r.headR, hy - 2.8f, hx - r.headR, hy - 1.6f}), kBand,
          {0, 0, 0.6f});
-    if (!front) Fill(c, Poly({hx + 6, hy - 4, hx + 10, hy - 6 + (p.phase & 1), hx + 10, hy - 3, hx + 6.5f, hy - 2.5f}), kBand);
+    if (!front) Part(c, Poly({hx + 6, hy - 4, hx + 10, hy - 6 + (p.phase & 1), hx + 10, hy - 3, hx + 6.5f, hy - 2.5f}), kBand);
     if (std::fabs(p.armF) >= 90) frontArm();
     c.rot = 0;
     DrawFx(c, p.fx, hx, hy, r.ground, p.phase);

@@ -1,24 +1,24 @@
 // boma: a round bomb-like fellow with a short fuse who reshuffles his own field (navy, steel).
 #include <cmath>
 
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kNavy{0x7088d8, 0x34449c, 0x1c2458};
-const Shade kSteel{0xf0f4f8, 0xb0bcc8, 0x687888};
-const Shade kGlove{0xffffff, 0xe8ecf0, 0xa8b0c0};
-const Shade kBoot{0xd8e0e8, 0x8898a8, 0x485868};
-const Shade kSoot{0x686070, 0x403848, 0x282030};
-const Shade kFire{0xfffff0, 0xffe040, 0xff7020};
+const Tones kNavy{0x7088d8, 0x34449c, 0x1c2458};
+const Tones kSteel{0xf0f4f8, 0xb0bcc8, 0x687888};
+const Tones kGlove{0xffffff, 0xe8ecf0, 0xa8b0c0};
+const Tones kBoot{0xd8e0e8, 0x8898a8, 0x485868};
+const Tones kSoot{0x686070, 0x403848, 0x282030};
+const Tones kFire{0xfffff0, 0xffe040, 0xff7020};
 
 void Spark(Canvas& c, float x, float y, float s, int phase) {
     for (int i = 0; i < 4; ++i) {
         const float a = Rad(float(i * 90 + (phase % 2) * 45));
-        Fill(c, Capsule(x, y, x + std::cos(a) * 2.6f * s, y + std::sin(a) * 2.6f * s, 0.6f), Flat(0xfff080), {0, 0, 0});
+        Part(c, Capsule(x, y, x + std::cos(a) * 2.6f * s, y + std::sin(a) * 2.6f * s, 0.6f), FlatTones(0xfff080), {0, 0, 0});
     }
-    Fill(c, Circle(x, y, 1.2f * s), kFire, {0, 0, 0});
+    Part(c, Disc(x, y, 1.2f * s), kFire, {0, 0, 0});
     Dot(c, std::floor(x), std::floor(y), 0xffffff);
 }
 
@@ -31,33 +31,33 @@ void Figure(Canvas& c, const Pose& p) {
     c.pivy = cy;
     const bool back = p.view == 1, front = p.view == 2;
     const bool sooty = p.extra == 2;
-    const Shade& skin = sooty ? kSoot : kNavy;
+    const Tones& skin = sooty ? kSoot : kNavy;
     // Fuse: from the cap up and back, shorter as it burns (extra 1 = lit short).
     const float capX = cx + 2.5f - p.tilt, capY = cy - ry + 0.5f;
     const float len = p.extra == 1 ? 0.5f : 1.0f;
     const float fx = capX + 3.5f * len, fy = capY - 4.5f * len + (p.phase % 2 ? -0.5f : 0.5f);
-    Fill(c, Capsule(capX + 0.5f, capY - 1.5f, (capX + fx) / 2 + 1.5f, (capY + fy) / 2 - 1.0f, 0.7f), Flat(0xc8a070), {1, 0, 0});
-    Fill(c, Capsule((capX + fx) / 2 + 1.5f, (capY + fy) / 2 - 1.0f, fx, fy, 0.7f), Flat(0xc8a070), {1, 0, 0});
+    Part(c, Capsule(capX + 0.5f, capY - 1.5f, (capX + fx) / 2 + 1.5f, (capY + fy) / 2 - 1.0f, 0.7f), FlatTones(0xc8a070), {1, 0, 0});
+    Part(c, Capsule((capX + fx) / 2 + 1.5f, (capY + fy) / 2 - 1.0f, fx, fy, 0.7f), FlatTones(0xc8a070), {1, 0, 0});
     // Feet and back hand.
     float hx, hy;
     LimbEnd(cx + 5, cy + 1, p.armB, rx * 0.55f + 3, hx, hy);
-    Fill(c, Circle(hx, hy, 2.3f), kGlove);
+    Part(c, Disc(hx, hy, 2.3f), kGlove);
     const float lf = p.legF * 0.06f, lb = p.legB * 0.06f;
-    Fill(c, Ellipse(cx + 3.5f - lb, ground - 1.6f, 3.0f, 1.7f), kBoot);
+    Part(c, Ellipse(cx + 3.5f - lb, ground - 1.6f, 3.0f, 1.7f), kBoot);
     // Body.
-    Fill(c, Ellipse(cx, cy, rx, ry), skin, {1, 1.8f, 2.6f});
-    Fill(c, Ellipse(cx - rx * 0.45f, cy - ry * 0.5f, 2.0f, 1.3f), Flat(sooty ? 0x888098 : 0xb8c8ff), {0, 0, 0});
+    Part(c, Ellipse(cx, cy, rx, ry), skin, {1, 1.8f, 2.6f});
+    Part(c, Ellipse(cx - rx * 0.45f, cy - ry * 0.5f, 2.0f, 1.3f), FlatTones(sooty ? 0x888098 : 0xb8c8ff), {0, 0, 0});
     // A steel band with rivets round the middle.
-    Fill(c, Minus(Ellipse(cx, cy, rx, ry), Union(Rect(0, 0, 36, cy + 2.5f), Rect(0, cy + 4.5f, 36, 36))), kSteel, {0, 0, 0.8f});
+    Part(c, Minus(Ellipse(cx, cy, rx, ry), Union(Rect(0, 0, 36, cy + 2.5f), Rect(0, cy + 4.5f, 36, 36))), kSteel, {0, 0, 0.8f});
     for (int i = -2; i <= 2; ++i) Dot(c, std::floor(cx + i * 3.0f), std::floor(cy + 3), 0x485868);
     // Cap.
-    Fill(c, Poly({capX - 3, capY - 1, capX + 3, capY - 2.2f, capX + 3.4f, capY + 1.2f, capX - 2.6f, capY + 2.2f}), kSteel, {1, 0.6f, 0.8f});
+    Part(c, Poly({capX - 3, capY - 1, capX + 3, capY - 2.2f, capX + 3.4f, capY + 1.2f, capX - 2.6f, capY + 2.2f}), kSteel, {1, 0.6f, 0.8f});
     if (!back) {
         const float ex = front ? cx - 4.5f : cx - 6.0f, ey = cy - 3.5f;
         if (p.eye == Eye::Open || p.eye == Eye::Wide || p.eye == Eye::Angry) {
             for (int k = 0; k < 2; ++k) {
                 const float x = ex + k * (front ? 7.0f : 5.5f);
-                Fill(c, Ellipse(x + 1, ey + 1.5f, 1.7f, p.eye == Eye::Wide ? 2.6f : 2.2f), Flat(kWhite), {0, 0, 0});
+                Part(c, Ellipse(x + 1, ey + 1.5f, 1.7f, p.eye == Eye::Wide ? 2.6f : 2.2f), FlatTones(kSoftWhite), {0, 0, 0});
                 const float lx = p.look == 1 ? 1.f : 0.f, ly = p.look == 2 ? -1.f : p.look == 3 ? 1.f : 0.f;
                 Flat(c, Rect(x + 0.5f * lx, ey + 0.5f + ly, x + 1.5f + 0.5f * lx, ey + 2.5f + ly), kEyeInk);
             }
@@ -68,30 +68,30 @@ void Figure(Canvas& c, const Pose& p) {
             }
         } else {
             // Closed and crying eyes are light strokes on the dark body.
-            Eyes(c, ex, ey, front ? 7.0f : 5.5f, p.eye, p.look, kWhite, kWhite);
+            Eyes(c, ex, ey, front ? 7.0f : 5.5f, p.eye, p.look, kSoftWhite, kSoftWhite);
         }
         const float mx = front ? cx - 1.5f : cx - 4.0f, my = cy + 0.0f;
         if (p.mouth != Mouth::None) {
             if (p.mouth == Mouth::Smile || p.mouth == Mouth::Frown || p.mouth == Mouth::Wavy || p.mouth == Mouth::Flat) {
                 // Light strokes on the dark body.
-                if (p.mouth == Mouth::Smile) { Dot(c, mx, my, kWhite); Dot(c, mx + 1, my + 1, kWhite); Dot(c, mx + 2, my + 1, kWhite); }
-                if (p.mouth == Mouth::Frown) { Dot(c, mx, my + 1, kWhite); Dot(c, mx + 1, my, kWhite); Dot(c, mx + 2, my + 1, kWhite); }
-                if (p.mouth == Mouth::Wavy) { Dot(c, mx - 1, my + 1, kWhite); Dot(c, mx, my, kWhite); Dot(c, mx + 1, my + 1, kWhite); Dot(c, mx + 2, my, kWhite); }
-                if (p.mouth == Mouth::Flat) Flat(c, Rect(mx, my, mx + 3, my + 1), kWhite);
+                if (p.mouth == Mouth::Smile) { Dot(c, mx, my, kSoftWhite); Dot(c, mx + 1, my + 1, kSoftWhite); Dot(c, mx + 2, my + 1, kSoftWhite); }
+                if (p.mouth == Mouth::Frown) { Dot(c, mx, my + 1, kSoftWhite); Dot(c, mx + 1, my, kSoftWhite); Dot(c, mx + 2, my + 1, kSoftWhite); }
+                if (p.mouth == Mouth::Wavy) { Dot(c, mx - 1, my + 1, kSoftWhite); Dot(c, mx, my, kSoftWhite); Dot(c, mx + 1, my + 1, kSoftWhite); Dot(c, mx + 2, my, kSoftWhite); }
+                if (p.mouth == Mouth::Flat) Flat(c, Rect(mx, my, mx + 3, my + 1), kSoftWhite);
             } else {
                 MouthAt(c, mx, my, p.mouth);
             }
         }
     }
-    Fill(c, Ellipse(cx - 3.0f - lf, ground - 1.6f, 3.1f, 1.8f), kBoot);
+    Part(c, Ellipse(cx - 3.0f - lf, ground - 1.6f, 3.1f, 1.8f), kBoot);
     // Front hand.
     LimbEnd(cx - 4, cy + 1, p.armF, rx * 0.55f + 3, hx, hy);
-    Fill(c, Circle(hx, hy, 2.4f), kGlove);
+    Part(c, Disc(hx, hy, 2.4f), kGlove);
     c.rot = 0;
     if (p.extra != 2 && p.extra != 3) Spark(c, fx, fy, p.extra == 1 ? 1.4f : 1.0f, p.phase);
     if (sooty) {
         // A puff of smoke where the spark was.
-        FlatRing(c, Union(Circle(fx, fy - 1, 2.2f), Circle(fx + 2.5f, fy - 3, 1.6f)), 0xa8a0b0);
+        FlatRing(c, Union(Disc(fx, fy - 1, 2.2f), Disc(fx + 2.5f, fy - 3, 1.6f)), 0xa8a0b0);
     }
     DrawFx(c, p.fx, cx - 2, cy - 3, ground, p.phase);
 }
@@ -100,11 +100,11 @@ void Figure(Canvas& c, const Pose& p) {
 void Blast(Canvas& c, int k) {
     for (int i = 0; i < 10; ++i) {
         const float a = Rad(i * 36.0f + k * 18), r0 = 13.5f + (i % 2) * 2.5f;
-        Fill(c, Poly({18 + std::cos(a - 0.25f) * 6, 18 + std::sin(a - 0.25f) * 6, 18 + std::cos(a) * r0, 18 + std::sin(a) * r0,
+        Part(c, Poly({18 + std::cos(a - 0.25f) * 6, 18 + std::sin(a - 0.25f) * 6, 18 + std::cos(a) * r0, 18 + std::sin(a) * r0,
                       18 + std::cos(a + 0.25f) * 6, 18 + std::sin(a + 0.25f) * 6}),
              kFire, {1, 0.5f, 0.5f});
     }
-    Fill(c, Circle(18, 17, 11.0f), kFire, {1, 1.5f, 2});
+    Part(c, Disc(18, 17, 11.0f), kFire, {1, 1.5f, 2});
 }
 
 std::vector<CellPose> Table() {

@@ -1,16 +1,16 @@
 // gen: the hidden master, an old stone golem with a glowing core (violet, gold).
 #include <cmath>
 
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kStone{0xc8b8e8, 0x8878b8, 0x4c4078};
-const Shade kStoneDark{0x8070b0, 0x5c4c90, 0x342858};
-const Shade kGold{0xfffff0, 0xffe060, 0xd09018};
-const Shade kCoreDim{0xd0b070, 0xa08040, 0x685028};
-const Shade kCrystal{0xffe0ff, 0xd090ff, 0x8048c0};
+const Tones kStone{0xc8b8e8, 0x8878b8, 0x4c4078};
+const Tones kStoneDark{0x8070b0, 0x5c4c90, 0x342858};
+const Tones kGold{0xfffff0, 0xffe060, 0xd09018};
+const Tones kCoreDim{0xd0b070, 0xa08040, 0x685028};
+const Tones kCrystal{0xffe0ff, 0xd090ff, 0x8048c0};
 
 void Figure(Canvas& c, const Pose& p) {
     // The old master stands a head taller than everyone else: draw him larger about his feet.
@@ -37,20 +37,20 @@ void Figure(Canvas& c, const Pose& p) {
     c.pivy = r.ground - 10;
     const bool back = p.view == 1, front = p.view == 2;
     const bool dim = p.extra == 2, bright = p.extra == 1;
-    const Shade& core = dim ? kCoreDim : kGold;
+    const Tones& core = dim ? kCoreDim : kGold;
     // Back arm and leg.
-    Fill(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 2.4f), kStoneDark);
-    Fill(c, RotEllipse(r.handBX, r.handBY, 3.0f, 2.6f, 20), kStoneDark);
-    Fill(c, Rect(r.hipBX - 2.2f + (r.footBX - r.hipBX), r.hipBY - 1, r.hipBX + 2.2f + (r.footBX - r.hipBX), r.footBY + 0.5f), kStoneDark);
+    Part(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 2.4f), kStoneDark);
+    Part(c, RotEllipse(r.handBX, r.handBY, 3.0f, 2.6f, 20), kStoneDark);
+    Part(c, Rect(r.hipBX - 2.2f + (r.footBX - r.hipBX), r.hipBY - 1, r.hipBX + 2.2f + (r.footBX - r.hipBX), r.footBY + 0.5f), kStoneDark);
     // Body: a heavy boulder torso with a glowing core and a crack.
     const float bx = r.bodyX, by = r.bodyY;
-    Fill(c, Poly({bx - 7.5f, by - 5, bx - 5, by - 7.5f, bx + 5, by - 7.5f, bx + 8, by - 4.5f, bx + 7, by + 5.5f, bx + 4, by + 7, bx - 4,
+    Part(c, Poly({bx - 7.5f, by - 5, bx - 5, by - 7.5f, bx + 5, by - 7.5f, bx + 8, by - 4.5f, bx + 7, by + 5.5f, bx + 4, by + 7, bx - 4,
                   by + 7, bx - 7, by + 5}),
          kStone, {1, 1.2f, 1.8f});
     if (!back) {
         const float kx = front ? bx : bx + 1.0f;
-        Fill(c, Circle(kx, by + 0.5f, 3.2f), Shade{0x383060, 0x383060, 0x383060}, {0, 0, 0});
-        Fill(c, Circle(kx, by + 0.5f, bright ? 2.8f : 2.3f), core, {0, 0.6f, 0.8f});
+        Part(c, Disc(kx, by + 0.5f, 3.2f), Tones{0x383060, 0x383060, 0x383060}, {0, 0, 0});
+        Part(c, Disc(kx, by + 0.5f, bright ? 2.8f : 2.3f), core, {0, 0.6f, 0.8f});
         if (!dim) Dot(c, kx - 1, by - 1, 0xffffff);
         if (bright) {
             for (int i = 0; i < 4; ++i) {
@@ -66,17 +66,17 @@ void Figure(Canvas& c, const Pose& p) {
         DotLine(c, bx + 5, by - 1, bx + 6, by + 4, 0x3c3060);
     }
     // Shoulder crystals.
-    Fill(c, Poly({bx + 4, by - 7, bx + 5.5f, by - 11.5f, bx + 7.5f, by - 7}), kCrystal, {1, 0.6f, 0.6f});
-    Fill(c, Poly({bx + 6.5f, by - 6.5f, bx + 9, by - 9.5f, bx + 9, by - 5.5f}), kCrystal, {1, 0.6f, 0.6f});
-    Fill(c, Rect(r.hipFX - 2.4f + (r.footFX - r.hipFX), r.hipFY - 1, r.hipFX + 2.4f + (r.footFX - r.hipFX), r.footFY + 0.5f), kStone,
+    Part(c, Poly({bx + 4, by - 7, bx + 5.5f, by - 11.5f, bx + 7.5f, by - 7}), kCrystal, {1, 0.6f, 0.6f});
+    Part(c, Poly({bx + 6.5f, by - 6.5f, bx + 9, by - 9.5f, bx + 9, by - 5.5f}), kCrystal, {1, 0.6f, 0.6f});
+    Part(c, Rect(r.hipFX - 2.4f + (r.footFX - r.hipFX), r.hipFY - 1, r.hipFX + 2.4f + (r.footFX - r.hipFX), r.footFY + 0.5f), kStone,
          {1, 0.8f, 1.0f});
     // Front arm: a long heavy arm with a big fist, behind the head
     // so the glowing eyes stay in view even with the fists raised.
-    Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 2.6f), kStone);
-    Fill(c, RotEllipse(r.handFX, r.handFY, 3.3f, 2.8f, 20), kStone, {1, 0.8f, 1.0f});
+    Part(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 2.6f), kStone);
+    Part(c, RotEllipse(r.handFX, r.handFY, 3.3f, 2.8f, 20), kStone, {1, 0.8f, 1.0f});
     // Head: a small block with glowing slit eyes, sunk between the shoulders.
     const float hx = r.headX - 1.5f, hy = r.headY - 0.5f;
-    Fill(c, Poly({hx - 4.5f, hy - 3, hx - 3, hy - 4.8f, hx + 3.5f, hy - 4.8f, hx + 4.8f, hy - 3, hx + 4.5f, hy + 3.5f, hx - 4.5f, hy + 3.5f}), kStone,
+    Part(c, Poly({hx - 4.5f, hy - 3, hx - 3, hy - 4.8f, hx + 3.5f, hy - 4.8f, hx + 4.8f, hy - 3, hx + 4.5f, hy + 3.5f, hx - 4.5f, hy + 3.5f}), kStone,
          {1, 0.8f, 1.2f});
     if (!back) {
         const float ex = front ? hx - 3.0f : hx - 4.0f;

@@ -1,14 +1,14 @@
 // goo: a big, good-natured green slime whose heavy lob knocks the opponent down (green, lime).
 #include <cmath>
 
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kSlime{0xc8ff90, 0x58d040, 0x208838};
-const Shade kSlimeDark{0x70c848, 0x30a030, 0x186828};
-const Shade kLob{0xa8f070, 0x40a838, 0x1c5c28};
+const Tones kSlime{0xc8ff90, 0x58d040, 0x208838};
+const Tones kSlimeDark{0x70c848, 0x30a030, 0x186828};
+const Tones kLob{0xa8f070, 0x40a838, 0x1c5c28};
 
 void Figure(Canvas& c, const Pose& p) {
     c.rot = p.rot;
@@ -19,29 +19,29 @@ void Figure(Canvas& c, const Pose& p) {
     c.pivy = cy;
     const bool back = p.view == 1, front = p.view == 2;
     // Pseudopods: the back one behind the body when raised.
-    auto pod = [&](float ang, float sx, const Shade& sh) {
+    auto pod = [&](float ang, float sx, const Tones& sh) {
         float ex, ey;
         const float x0 = cx + sx, y0 = cy - 1;
         LimbEnd(x0, y0, ang, 7.0f, ex, ey);
-        Fill(c, Capsule(x0, y0, ex, ey, 2.2f), sh, {1, 0.7f, 1.0f});
-        Fill(c, Circle(ex, ey, 2.6f), sh, {1, 0.7f, 1.0f});
+        Part(c, Capsule(x0, y0, ex, ey, 2.2f), sh, {1, 0.7f, 1.0f});
+        Part(c, Disc(ex, ey, 2.6f), sh, {1, 0.7f, 1.0f});
     };
     if (std::fabs(p.armB) >= 60) pod(p.armB, rx * 0.55f, kSlimeDark);
     // Body: a dome with a flat-ish bottom, a drip, and a wet shine.
     ShapeFn body = Union(Ellipse(cx, cy + 1, rx, ry), Ellipse(cx, ground - 2.2f, rx + 0.8f, 2.2f));
     body = Union(body, Ellipse(cx + (p.phase % 2 ? 3.f : -2.f), cy - ry + 0.8f, 2.4f, 2.2f));
-    Fill(c, body, kSlime, {1, 1.6f, 2.4f});
-    Fill(c, Ellipse(cx - rx * 0.45f, cy - ry * 0.45f, 2.2f, 1.4f), Flat(0xf0ffd8), {0, 0, 0});
+    Part(c, body, kSlime, {1, 1.6f, 2.4f});
+    Part(c, Ellipse(cx - rx * 0.45f, cy - ry * 0.45f, 2.2f, 1.4f), FlatTones(0xf0ffd8), {0, 0, 0});
     Dot(c, cx - rx * 0.45f + 2.5f, cy - ry * 0.45f + 1.5f, 0xf0ffd8);
     // Little bubbles inside.
-    Fill(c, Circle(cx + rx * 0.45f, cy + ry * 0.35f, 1.1f), Flat(0x90e868), {0, 0, 0});
-    Fill(c, Circle(cx + rx * 0.2f, cy + ry * 0.6f, 0.7f), Flat(0x90e868), {0, 0, 0});
+    Part(c, Disc(cx + rx * 0.45f, cy + ry * 0.35f, 1.1f), FlatTones(0x90e868), {0, 0, 0});
+    Part(c, Disc(cx + rx * 0.2f, cy + ry * 0.6f, 0.7f), FlatTones(0x90e868), {0, 0, 0});
     if (!back) {
         const float ex = front ? cx - 4.5f : cx - 6.0f, ey = cy - 2.5f + (p.look == 3 ? 1.5f : 0);
         if (p.eye == Eye::Open || p.eye == Eye::Wide || p.eye == Eye::Angry) {
             for (int k = 0; k < 2; ++k) {
                 const float x = ex + k * (front ? 7.0f : 6.0f);
-                Fill(c, Ellipse(x + 1, ey + 1.5f, 1.8f, p.eye == Eye::Wide ? 2.8f : 2.4f), Flat(kWhite), {0, 0, 0});
+                Part(c, Ellipse(x + 1, ey + 1.5f, 1.8f, p.eye == Eye::Wide ? 2.8f : 2.4f), FlatTones(kSoftWhite), {0, 0, 0});
                 const float lx = p.look == 1 ? 1.f : 0.f, ly = p.look == 2 ? -1.f : 0.f;
                 Flat(c, Rect(x + lx, ey + 0.5f + ly, x + 1.5f + lx, ey + 3 + ly), kEyeInk);
                 if (p.eye == Eye::Angry) DotLine(c, x - 1 + 2 * k, ey - 2 + k * 0, x + 2 - k * 0, ey - 1 + k * 0, kEyeInk);
@@ -58,7 +58,7 @@ void Figure(Canvas& c, const Pose& p) {
         // Holding the lob up high.
         float ex, ey;
         LimbEnd(cx - rx * 0.5f, cy - 1, p.armF, 7.0f, ex, ey);
-        Fill(c, Circle(ex, ey - 3, 4.0f), kLob, {1, 1, 1.5f});
+        Part(c, Disc(ex, ey - 3, 4.0f), kLob, {1, 1, 1.5f});
         Dot(c, ex - 1.5f, ey - 5, 0xd8ffb0);
     }
     c.rot = 0;
@@ -130,11 +130,11 @@ ART_PICTURE(imgkez5) {
     RenderTable(img, Figure, Table());
     // 31: the lob in flight, a heavy ball of slime with a trail of drops.
     RenderCustom(img, 31, [](Canvas& c) {
-        Fill(c, Circle(26, 10, 1.8f), kSlime);
-        Fill(c, Circle(29, 6, 1.2f), kSlime);
-        Fill(c, Union(Circle(18, 16, 7.0f), Ellipse(18, 22, 4, 2.5f)), kLob, {1, 1.6f, 2.4f});
-        Fill(c, Ellipse(15, 12, 2.2f, 1.4f), Flat(0xe0ffc0), {0, 0, 0});
-        Fill(c, Circle(21, 18, 1.2f), Flat(0x80d050), {0, 0, 0});
+        Part(c, Disc(26, 10, 1.8f), kSlime);
+        Part(c, Disc(29, 6, 1.2f), kSlime);
+        Part(c, Union(Disc(18, 16, 7.0f), Ellipse(18, 22, 4, 2.5f)), kLob, {1, 1.6f, 2.4f});
+        Part(c, Ellipse(15, 12, 2.2f, 1.4f), FlatTones(0xe0ffc0), {0, 0, 0});
+        Part(c, Disc(21, 18, 1.2f), FlatTones(0x80d050), {0, 0, 0});
     });
 }
 

@@ -1,24 +1,24 @@
 // lezy: a sleepy electric lizard who wakes up for a fight (yellow, teal).
 #include <cmath>
 
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kScale{0xfff8a0, 0xf8d838, 0xc09818};
-const Shade kScaleDark{0xe0c030, 0xc09818, 0x806010};
-const Shade kTeal{0x70f0e8, 0x20b8b8, 0x107878};
-const Shade kBelly{0xfffff0, 0xfff0b8, 0xe0c880};
-const Shade kBolt{0xffffff, 0xfff880, 0xf0c020};
-const Shade kBoltBlue{0xe8ffff, 0x90f0ff, 0x40b0f0};
+const Tones kScale{0xfff8a0, 0xf8d838, 0xc09818};
+const Tones kScaleDark{0xe0c030, 0xc09818, 0x806010};
+const Tones kTeal{0x70f0e8, 0x20b8b8, 0x107878};
+const Tones kBelly{0xfffff0, 0xfff0b8, 0xe0c880};
+const Tones kBolt{0xffffff, 0xfff880, 0xf0c020};
+const Tones kBoltBlue{0xe8ffff, 0x90f0ff, 0x40b0f0};
 
 void Tail(Canvas& c, float x, float y, int phase, float up) {
     float px = x, py = y;
     for (int i = 1; i <= 5; ++i) {
         const float nx = x + 2.2f * i, ny = y + 1.0f * i - up * i * i * 0.3f + std::sin(phase * 1.57f + i) * 0.6f * (i / 2);
-        Fill(c, Capsule(px, py, nx, ny, 2.6f - i * 0.35f), kScale, {1, 0.7f, 1.2f});
-        if (i % 2) Fill(c, Circle((px + nx) / 2, (py + ny) / 2 - 1.0f, 0.9f), kTeal, {0, 0, 0});
+        Part(c, Capsule(px, py, nx, ny, 2.6f - i * 0.35f), kScale, {1, 0.7f, 1.2f});
+        if (i % 2) Part(c, Disc((px + nx) / 2, (py + ny) / 2 - 1.0f, 0.9f), kTeal, {0, 0, 0});
         px = nx;
         py = ny;
     }
@@ -39,46 +39,46 @@ void Figure(Canvas& c, const Pose& p) {
     const bool charged = p.extra > 0;
     // Tail, back limbs.
     Tail(c, r.bodyX + 3, r.bodyY + 2, p.phase, p.extra == 2 ? 1.0f : 0.0f);
-    Fill(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.3f), kScaleDark);
-    Fill(c, Circle(r.handBX, r.handBY, 1.4f), kScaleDark);
-    Fill(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.7f), kScaleDark);
-    Fill(c, Ellipse(r.footBX - 0.6f, r.footBY, 2.3f, 1.3f), kScaleDark);
+    Part(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.3f), kScaleDark);
+    Part(c, Disc(r.handBX, r.handBY, 1.4f), kScaleDark);
+    Part(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.7f), kScaleDark);
+    Part(c, Ellipse(r.footBX - 0.6f, r.footBY, 2.3f, 1.3f), kScaleDark);
     // Body with a pale belly and teal back stripes.
-    Fill(c, Ellipse(r.bodyX, r.bodyY, r.bodyRX, r.bodyRY), kScale);
-    if (!back) Fill(c, Ellipse(r.bodyX - (front ? 0 : 1.6f), r.bodyY + 0.8f, r.bodyRX * 0.6f, r.bodyRY * 0.72f), kBelly, {0, 0.5f, 1});
+    Part(c, Ellipse(r.bodyX, r.bodyY, r.bodyRX, r.bodyRY), kScale);
+    if (!back) Part(c, Ellipse(r.bodyX - (front ? 0 : 1.6f), r.bodyY + 0.8f, r.bodyRX * 0.6f, r.bodyRY * 0.72f), kBelly, {0, 0.5f, 1});
     if (!front) {
-        Fill(c, Circle(r.bodyX + 3.4f, r.bodyY - 2.0f, 1.1f), kTeal, {0, 0, 0});
-        Fill(c, Circle(r.bodyX + 4.0f, r.bodyY + 1.2f, 1.0f), kTeal, {0, 0, 0});
+        Part(c, Disc(r.bodyX + 3.4f, r.bodyY - 2.0f, 1.1f), kTeal, {0, 0, 0});
+        Part(c, Disc(r.bodyX + 4.0f, r.bodyY + 1.2f, 1.0f), kTeal, {0, 0, 0});
     }
-    Fill(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.7f), kScale);
-    Fill(c, Ellipse(r.footFX - 0.8f, r.footFY, 2.4f, 1.3f), kScale);
+    Part(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.7f), kScale);
+    Part(c, Ellipse(r.footFX - 0.8f, r.footFY, 2.4f, 1.3f), kScale);
     // Head: a round skull with a long snout to the left, teal crest, sleepy eyes on top.
     const float hx = r.headX, hy = r.headY + 1;
     // Crest.
     const float cr = back ? 0 : 1;
-    Fill(c, Poly({hx - 2, hy - 5, hx - 0.5f, hy - 9, hx + 1, hy - 5.5f, hx + 2.5f, hy - 8.5f, hx + 3.5f, hy - 4.5f, hx + 5.5f,
+    Part(c, Poly({hx - 2, hy - 5, hx - 0.5f, hy - 9, hx + 1, hy - 5.5f, hx + 2.5f, hy - 8.5f, hx + 3.5f, hy - 4.5f, hx + 5.5f,
                   hy - 6.5f, hx + 6, hy - 2, hx + 2, hy - 2}),
          charged ? kBoltBlue : kTeal, {1, 0.6f, 0.8f});
     ShapeFn head = Ellipse(hx + cr * 0.5f, hy - 0.5f, 6.0f, 5.4f);
     if (!back && !front) head = Union(head, Ellipse(hx - 4.5f, hy + 1.5f, 4.5f, 3.3f));
     if (front) head = Union(head, Ellipse(hx, hy + 2.5f, 5.0f, 3.4f));
-    Fill(c, head, kScale, {1, 0.9f, 1.3f});
+    Part(c, head, kScale, {1, 0.9f, 1.3f});
     if (!back) {
         const float ex = front ? hx - 4.0f : hx - 3.5f;
         // Big eye bulges.
-        Fill(c, Circle(ex + 1, hy - 2.0f, 2.6f), kScale, {1, 0.8f, 0.6f});
-        Fill(c, Circle(ex + 1 + (front ? 6.f : 4.5f), hy - 2.5f, 2.4f), kScale, {1, 0.8f, 0.6f});
+        Part(c, Disc(ex + 1, hy - 2.0f, 2.6f), kScale, {1, 0.8f, 0.6f});
+        Part(c, Disc(ex + 1 + (front ? 6.f : 4.5f), hy - 2.5f, 2.4f), kScale, {1, 0.8f, 0.6f});
         Eyes(c, ex, hy - 3.0f, front ? 6.0f : 4.5f, p.eye, p.look, 0x207060);
         if (p.eye == Eye::Sleepy || p.eye == Eye::Shut || p.eye == Eye::Blink) {
             Dot(c, ex - 0.5f, hy - 3.5f, 0xc09818);
         }
         // Nostril, cheek spark and mouth line.
         if (!front) Dot(c, hx - 8.0f, hy + 0.5f, 0x806010);
-        Fill(c, Circle(front ? hx - 4.5f : hx - 1.0f, hy + 2.0f, 1.1f), charged ? Flat(0x90f0ff) : Flat(0xff9060), {0, 0, 0});
+        Part(c, Disc(front ? hx - 4.5f : hx - 1.0f, hy + 2.0f, 1.1f), charged ? FlatTones(0x90f0ff) : FlatTones(0xff9060), {0, 0, 0});
         MouthAt(c, front ? hx - 1.5f : hx - 7.0f, hy + 3.0f, p.mouth);
     }
-    Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.4f), kScale);
-    Fill(c, Circle(r.handFX, r.handFY, 1.5f), kScale);
+    Part(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.4f), kScale);
+    Part(c, Disc(r.handFX, r.handFY, 1.5f), kScale);
     if (charged) {
         // Crackling sparks round the body.
         const int v = p.phase;

@@ -1,37 +1,37 @@
 // mimi: a long-eared bunny girl with a pet bird that carries her opponents away (lavender, white).
 #include <cmath>
 
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kLav{0xe8d0ff, 0xb890f0, 0x7858b8};
-const Shade kLavDark{0xa080e0, 0x7858b8, 0x4c3880};
-const Shade kEarIn{0xffd8e8, 0xffb0d0, 0xe088b0};
-const Shade kSkin{0xfff0e0, 0xffd8c0, 0xe0a890};
-const Shade kDress{0xffffff, 0xeef0ff, 0xb8b8e0};
-const Shade kHair{0xffffff, 0xece4fc, 0xb4a8d8};
-const Shade kBird{0xffffff, 0xf0f4ff, 0xb0b8e0};
-const Shade kBeak{0xfff080, 0xffc030, 0xc08010};
+const Tones kLav{0xe8d0ff, 0xb890f0, 0x7858b8};
+const Tones kLavDark{0xa080e0, 0x7858b8, 0x4c3880};
+const Tones kEarIn{0xffd8e8, 0xffb0d0, 0xe088b0};
+const Tones kSkin{0xfff0e0, 0xffd8c0, 0xe0a890};
+const Tones kDress{0xffffff, 0xeef0ff, 0xb8b8e0};
+const Tones kHair{0xffffff, 0xece4fc, 0xb4a8d8};
+const Tones kBird{0xffffff, 0xf0f4ff, 0xb0b8e0};
+const Tones kBeak{0xfff080, 0xffc030, 0xc08010};
 
 // The bird, centred on (x, y); size 1 is the pet, about 2.2 the flyer. wing: 0 up, 1 level, 2 down.
 void Bird(Canvas& c, float x, float y, float s, int wing, bool faceRight = false) {
     const float d = faceRight ? -1.f : 1.f;
     const float wy[3] = {-3.2f, -0.5f, 2.5f};
     // Far wing, body, tail, head, near wing.
-    Fill(c, Poly({x + d * 0.5f * s, y - 0.5f * s, x + d * 3.5f * s, y + wy[wing] * s - 0.5f * s, x + d * 2.5f * s, y + 0.8f * s}), kLav);
-    Fill(c, Poly({x + d * 2 * s, y, x + d * 4.2f * s, y - 0.6f * s, x + d * 4 * s, y + 1.2f * s}), kLav);
-    Fill(c, Ellipse(x, y, 2.6f * s, 2.0f * s), kBird, {1, 0.4f * s, 0.8f * s});
-    Fill(c, Circle(x - d * 2.0f * s, y - 1.2f * s, 1.5f * s), kBird, {1, 0.3f * s, 0.5f * s});
-    Fill(c, Poly({x - d * 3.2f * s, y - 1.5f * s, x - d * 4.8f * s, y - 0.9f * s, x - d * 3.2f * s, y - 0.4f * s}), kBeak, {1, 0, 0});
+    Part(c, Poly({x + d * 0.5f * s, y - 0.5f * s, x + d * 3.5f * s, y + wy[wing] * s - 0.5f * s, x + d * 2.5f * s, y + 0.8f * s}), kLav);
+    Part(c, Poly({x + d * 2 * s, y, x + d * 4.2f * s, y - 0.6f * s, x + d * 4 * s, y + 1.2f * s}), kLav);
+    Part(c, Ellipse(x, y, 2.6f * s, 2.0f * s), kBird, {1, 0.4f * s, 0.8f * s});
+    Part(c, Disc(x - d * 2.0f * s, y - 1.2f * s, 1.5f * s), kBird, {1, 0.3f * s, 0.5f * s});
+    Part(c, Poly({x - d * 3.2f * s, y - 1.5f * s, x - d * 4.8f * s, y - 0.9f * s, x - d * 3.2f * s, y - 0.4f * s}), kBeak, {1, 0, 0});
     Dot(c, std::floor(x - d * 2.4f * s), std::floor(y - 1.8f * s), kEyeInk);
     if (s > 1.5f) Dot(c, std::floor(x - d * 2.4f * s) + (faceRight ? 1 : -1), std::floor(y - 1.8f * s) - 1, kEyeInk);
-    Fill(c, Poly({x - d * 0.5f * s, y - 0.3f * s, x + d * 2.5f * s, y + wy[wing] * s, x + d * 2.0f * s, y + 1.0f * s,
+    Part(c, Poly({x - d * 0.5f * s, y - 0.3f * s, x + d * 2.5f * s, y + wy[wing] * s, x + d * 2.0f * s, y + 1.0f * s,
                   x + d * 0.2f * s, y + 1.2f * s}),
          kLav, {1, 0.5f, 0.8f});
     // Crest feather.
-    Fill(c, Capsule(x - d * 2.0f * s, y - 2.6f * s, x - d * 1.2f * s, y - 3.8f * s, 0.5f * s), kLav, {1, 0, 0});
+    Part(c, Capsule(x - d * 2.0f * s, y - 2.6f * s, x - d * 1.2f * s, y - 3.8f * s, 0.5f * s), kLav, {1, 0, 0});
 }
 
 void Figure(Canvas& c, const Pose& p) {
@@ -56,32 +56,32 @@ void Figure(Canvas& c, const Pose& p) {
         if (front) ang = droop ? 120.0f - k * 240 : 170.0f - k * 20;
         float ex, ey;
         LimbEnd(ax, ay, ang, 7.5f, ex, ey);
-        Fill(c, Capsule(ax, ay, ex, ey, 2.1f), k ? kLavDark : kLav, {1, 0.6f, 1.0f});
-        if (!back && k == 0) Fill(c, Capsule(ax + (ex - ax) * 0.2f, ay + (ey - ay) * 0.2f, ex, ey, 0.9f), kEarIn, {0, 0, 0});
+        Part(c, Capsule(ax, ay, ex, ey, 2.1f), k ? kLavDark : kLav, {1, 0.6f, 1.0f});
+        if (!back && k == 0) Part(c, Capsule(ax + (ex - ax) * 0.2f, ay + (ey - ay) * 0.2f, ex, ey, 0.9f), kEarIn, {0, 0, 0});
     }
     // Back limbs.
-    Fill(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.3f), kSkin);
-    Fill(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.4f), kSkin);
-    Fill(c, Ellipse(r.footBX - 0.6f, r.footBY - 0.4f, 2.2f, 1.6f), kLavDark);
+    Part(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.3f), kSkin);
+    Part(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.4f), kSkin);
+    Part(c, Ellipse(r.footBX - 0.6f, r.footBY - 0.4f, 2.2f, 1.6f), kLavDark);
     // Dress: white top, lavender flared skirt, and a cotton tail.
-    Fill(c, Circle(r.bodyX + r.bodyRX + 0.5f, r.bodyY + 1.5f, 1.8f), kDress);
-    Fill(c, Poly({r.bodyX - 3, r.bodyY - 1, r.bodyX + 3, r.bodyY - 1, r.bodyX + 6.2f, r.bodyY + 4.5f, r.bodyX - 6.2f, r.bodyY + 4.5f}),
+    Part(c, Disc(r.bodyX + r.bodyRX + 0.5f, r.bodyY + 1.5f, 1.8f), kDress);
+    Part(c, Poly({r.bodyX - 3, r.bodyY - 1, r.bodyX + 3, r.bodyY - 1, r.bodyX + 6.2f, r.bodyY + 4.5f, r.bodyX - 6.2f, r.bodyY + 4.5f}),
          kLav, {1, 0.8f, 1.2f});
-    Fill(c, Ellipse(r.bodyX, r.bodyY - 1.5f, r.bodyRX * 0.85f, r.bodyRY * 0.6f), kDress);
-    Fill(c, Capsule(r.hipFX, r.hipFY + 1, r.footFX, r.footFY, 1.4f), kSkin);
-    Fill(c, Ellipse(r.footFX - 0.8f, r.footFY - 0.4f, 2.3f, 1.6f), kLav);
+    Part(c, Ellipse(r.bodyX, r.bodyY - 1.5f, r.bodyRX * 0.85f, r.bodyRY * 0.6f), kDress);
+    Part(c, Capsule(r.hipFX, r.hipFY + 1, r.footFX, r.footFY, 1.4f), kSkin);
+    Part(c, Ellipse(r.footFX - 0.8f, r.footFY - 0.4f, 2.3f, 1.6f), kLav);
     // The front arm: hanging, it tucks under the chin; raised, it goes over the head.
     auto frontArm = [&] {
-        Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.3f), kSkin);
-        Fill(c, Circle(r.handFX, r.handFY, 1.5f), kSkin);
+        Part(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.3f), kSkin);
+        Part(c, Disc(r.handFX, r.handFY, 1.5f), kSkin);
     };
     if (std::fabs(p.armF) < 90) frontArm();
     // Head: silver-white bob hair round a soft face.
-    Fill(c, Circle(hx, hy, r.headR), kHair);
+    Part(c, Disc(hx, hy, r.headR), kHair);
     if (!back) {
         const float fx = front ? hx : hx - 1.5f;
-        Fill(c, Ellipse(fx, hy + 1.6f, 5.4f, 4.9f), kSkin, {0, 0.8f, 1.2f});
-        Fill(c, Poly({hx - 7.2f, hy + 1, hx - 6, hy - 5, hx - 1, hy - 7, hx + 5, hy - 5, hx + 6.5f, hy + 2, hx + 3.5f, hy - 1.5f,
+        Part(c, Ellipse(fx, hy + 1.6f, 5.4f, 4.9f), kSkin, {0, 0.8f, 1.2f});
+        Part(c, Poly({hx - 7.2f, hy + 1, hx - 6, hy - 5, hx - 1, hy - 7, hx + 5, hy - 5, hx + 6.5f, hy + 2, hx + 3.5f, hy - 1.5f,
                       hx + 1, hy - 2.5f, hx - 2, hy - 1.8f, hx - 4.5f, hy - 2.5f, hx - 6, hy - 0.5f}),
              kHair, {0, 0.7f, 0});
         const float ex = front ? hx - 3.5f : hx - 5.0f;
@@ -91,8 +91,8 @@ void Figure(Canvas& c, const Pose& p) {
         if (!front) Dot(c, ex + 4.5f, hy + 3.5f, kBlush);
     }
     // A ribbon between the ears.
-    Fill(c, Union(Poly({hx + 1, hy - 6, hx - 1.5f, hy - 8, hx - 1.5f, hy - 4.5f}), Poly({hx + 1, hy - 6, hx + 3.5f, hy - 8, hx + 3.5f, hy - 4.5f})),
-         Shade{0xffb8e0, 0xff70b0, 0xc04080});
+    Part(c, Union(Poly({hx + 1, hy - 6, hx - 1.5f, hy - 8, hx - 1.5f, hy - 4.5f}), Poly({hx + 1, hy - 6, hx + 3.5f, hy - 8, hx + 3.5f, hy - 4.5f})),
+         Tones{0xffb8e0, 0xff70b0, 0xc04080});
     if (std::fabs(p.armF) >= 90) frontArm();
     c.rot = 0;
     // The pet: on her head (extra 0) or fluttering around (extra 2: phase picks the spot).

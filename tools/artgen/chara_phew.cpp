@@ -1,26 +1,26 @@
 // phew: a quick little whirlwind digger with goggles and a long scarf (mint, white).
 #include <cmath>
 
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kMint{0x9cf8d0, 0x48d8a0, 0x1c9870};
-const Shade kMintDark{0x40b890, 0x208868, 0x105848};
-const Shade kScarf{0xffffff, 0xe4eef0, 0xa8bcc8};
-const Shade kSkin{0xffe8d0, 0xf8c8a0, 0xd09070};
-const Shade kGlass{0xc8f8ff, 0x58c0f0, 0x2870b0};
-const Shade kStrap{0x988070, 0x705040, 0x483028};
-const Shade kBoot{0xffffff, 0xd8e0e8, 0x98a8b8};
-const Shade kShorts{0x4890a0, 0x2c6878, 0x184050};
+const Tones kMint{0x9cf8d0, 0x48d8a0, 0x1c9870};
+const Tones kMintDark{0x40b890, 0x208868, 0x105848};
+const Tones kScarf{0xffffff, 0xe4eef0, 0xa8bcc8};
+const Tones kSkin{0xffe8d0, 0xf8c8a0, 0xd09070};
+const Tones kGlass{0xc8f8ff, 0x58c0f0, 0x2870b0};
+const Tones kStrap{0x988070, 0x705040, 0x483028};
+const Tones kBoot{0xffffff, 0xd8e0e8, 0x98a8b8};
+const Tones kShorts{0x4890a0, 0x2c6878, 0x184050};
 
 void Scarf(Canvas& c, float x, float y, int phase, float lift) {
     // The long tail streams behind, waving.
     float px = x, py = y;
     for (int i = 1; i <= 6; ++i) {
         const float nx = x + 2.6f * i, ny = y + 0.7f * i - lift * i + std::sin(phase * 1.57f + i * 1.1f) * 1.3f;
-        Fill(c, Capsule(px, py, nx, ny, i < 6 ? 1.6f : 1.2f), (i % 3 == 2) ? kMint : kScarf, {1, 0.6f, 1.0f});
+        Part(c, Capsule(px, py, nx, ny, i < 6 ? 1.6f : 1.2f), (i % 3 == 2) ? kMint : kScarf, {1, 0.6f, 1.0f});
         px = nx;
         py = ny;
     }
@@ -30,12 +30,12 @@ void Tornado(Canvas& c, int k) {
     // The whirlwind form of the special move: stacked spinning rings.
     for (int i = 0; i < 7; ++i) {
         const float y = 28 - i * 3.6f, rx = 3.5f + i * 1.6f, sh = std::sin((k * 2.1f + i) * 1.3f) * 2.0f;
-        Fill(c, Ellipse(18 + sh, y, rx, 2.3f), (i + k) % 2 ? kMint : kScarf, {1, 0.8f, 1.2f});
+        Part(c, Ellipse(18 + sh, y, rx, 2.3f), (i + k) % 2 ? kMint : kScarf, {1, 0.8f, 1.2f});
     }
     // Goggle glint and streaming scarf ends in the wind.
-    Fill(c, Circle(15 + (k % 3), 15, 1.8f), kGlass);
+    Part(c, Disc(15 + (k % 3), 15, 1.8f), kGlass);
     Dot(c, 14 + (k % 3), 14, 0xffffff);
-    Fill(c, Capsule(23 + k, 8, 31, 5 + k, 1.2f), kScarf);
+    Part(c, Capsule(23 + k, 8, 31, 5 + k, 1.2f), kScarf);
     for (int i = 0; i < 3; ++i) Flat(c, Rect(3 + i * 2 + k, 10 + i * 7, 7 + i * 2 + k, 11 + i * 7), 0xe8fff8);
 }
 
@@ -56,30 +56,30 @@ void Figure(Canvas& c, const Pose& p) {
     c.pivy = r.ground - 10;
     const bool back = p.view == 1, front = p.view == 2;
     // Back limbs.
-    Fill(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.5f), kMintDark);
-    Fill(c, Circle(r.handBX, r.handBY, 1.7f), kBoot);
-    Fill(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.6f), kShorts);
-    Fill(c, Ellipse(r.footBX - 0.5f, r.footBY - 0.3f, 2.3f, 1.6f), kBoot);
+    Part(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.5f), kMintDark);
+    Part(c, Disc(r.handBX, r.handBY, 1.7f), kBoot);
+    Part(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.6f), kShorts);
+    Part(c, Ellipse(r.footBX - 0.5f, r.footBY - 0.3f, 2.3f, 1.6f), kBoot);
     if (!back) Scarf(c, r.headX + 3, r.headY + 6.5f, p.phase, p.dy < -2 ? 0.6f : 0.0f);
     // Body.
-    Fill(c, Ellipse(r.bodyX, r.bodyY, r.bodyRX, r.bodyRY), kMint);
-    if (!back) Fill(c, Ellipse(r.bodyX - 1.2f, r.bodyY + 1, r.bodyRX * 0.55f, r.bodyRY * 0.6f), kScarf, {0, 0.6f, 1.0f});
-    Fill(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.6f), kShorts);
-    Fill(c, Ellipse(r.footFX - 0.8f, r.footFY - 0.3f, 2.5f, 1.6f), kBoot);
+    Part(c, Ellipse(r.bodyX, r.bodyY, r.bodyRX, r.bodyRY), kMint);
+    if (!back) Part(c, Ellipse(r.bodyX - 1.2f, r.bodyY + 1, r.bodyRX * 0.55f, r.bodyRY * 0.6f), kScarf, {0, 0.6f, 1.0f});
+    Part(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.6f), kShorts);
+    Part(c, Ellipse(r.footFX - 0.8f, r.footFY - 0.3f, 2.5f, 1.6f), kBoot);
     // The front arm: hanging, it tucks under the chin; raised, it goes over the head.
     auto frontArm = [&] {
-        Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.5f), kMint);
-        Fill(c, Circle(r.handFX, r.handFY, 1.8f), kBoot);
+        Part(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.5f), kMint);
+        Part(c, Disc(r.handFX, r.handFY, 1.8f), kBoot);
     };
     if (std::fabs(p.armF) < 90) frontArm();
     // Head: mint hair with a whirl tuft, goggles on the brow.
     const float hx = r.headX, hy = r.headY, R = r.headR;
-    Fill(c, Union(Poly({hx + 1, hy - R + 1.5f, hx + 6, hy - R - 4, hx + 4.5f, hy - R + 3}), Circle(hx, hy, R)), kMint);
+    Part(c, Union(Poly({hx + 1, hy - R + 1.5f, hx + 6, hy - R - 4, hx + 4.5f, hy - R + 3}), Disc(hx, hy, R)), kMint);
     if (!back) {
         const float fx = front ? hx - 0.5f : hx - 1.6f;
-        Fill(c, Ellipse(fx, hy + 1.6f, R * 0.8f, R * 0.72f), kSkin, {0, 0.8f, 1.2f});
+        Part(c, Ellipse(fx, hy + 1.6f, R * 0.8f, R * 0.72f), kSkin, {0, 0.8f, 1.2f});
         // Fringe over the face.
-        Fill(c, Poly({hx - R - 0.5f, hy - 1, hx - R + 1, hy - 4, hx + 2, hy - R + 0.5f, hx + R - 1, hy - 1, hx + 3, hy - 1.5f,
+        Part(c, Poly({hx - R - 0.5f, hy - 1, hx - R + 1, hy - 4, hx + 2, hy - R + 0.5f, hx + R - 1, hy - 1, hx + 3, hy - 1.5f,
                       hx + 0.5f, hy - 0.5f, hx - 2.5f, hy - 1.5f}),
              kMint, {0, 0.7f, 0});
         const float ex = front ? hx - 3.5f : hx - 5.0f;
@@ -87,17 +87,17 @@ void Figure(Canvas& c, const Pose& p) {
         MouthAt(c, front ? hx - 1.5f : hx - 3.5f, hy + 4.5f, p.mouth);
         if (p.eye != Eye::Wide) Dot(c, ex - 0.5f, hy + 3, kBlush);
     } else {
-        Fill(c, Circle(hx + 1, hy, 2.5f), kMintDark, {0, 0, 1});
+        Part(c, Disc(hx + 1, hy, 2.5f), kMintDark, {0, 0, 1});
     }
     // Goggles strap and lenses.
-    Fill(c, Poly({hx - R, hy - 4.5f, hx + R, hy - 3.5f, hx + R, hy - 2, hx - R, hy - 3}), kStrap, {0, 0, 0.8f});
+    Part(c, Poly({hx - R, hy - 4.5f, hx + R, hy - 3.5f, hx + R, hy - 2, hx - R, hy - 3}), kStrap, {0, 0, 0.8f});
     if (!back) {
-        Fill(c, Circle(hx - 4, hy - 4.5f, 2.4f), kGlass);
-        Fill(c, Circle(hx + 0.8f, hy - 4.2f, 2.2f), kGlass);
+        Part(c, Disc(hx - 4, hy - 4.5f, 2.4f), kGlass);
+        Part(c, Disc(hx + 0.8f, hy - 4.2f, 2.2f), kGlass);
         Dot(c, hx - 5, hy - 5.5f, 0xffffff);
     }
     // Scarf knot at the neck.
-    Fill(c, Ellipse(r.headX + 0.5f, r.headY + R - 0.8f, 3.8f, 1.6f), kScarf);
+    Part(c, Ellipse(r.headX + 0.5f, r.headY + R - 0.8f, 3.8f, 1.6f), kScarf);
     if (back) Scarf(c, r.headX + 3, r.headY + 6.5f, p.phase, 0.8f);
     if (std::fabs(p.armF) >= 90) frontArm();
     c.rot = 0;

@@ -2,8 +2,8 @@
 // their sheets, so each one looks the same everywhere.
 #include <algorithm>
 
-#include "chara_common.h"
-#include "kit.h"
+#include "chara.h"
+
 
 namespace chara {
 namespace {

@@ -1,32 +1,32 @@
 // ramy: a fluffy young ram, patient and careful (cream, pink); its guardian orb shields it.
 #include <cmath>
 
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kWool{0xfffcf0, 0xf4e4c0, 0xc8a880};
-const Shade kWoolDark{0xe8d4a8, 0xc8ac80, 0x98785c};
-const Shade kFace{0xffd0d8, 0xf0a0b4, 0xc07088};
-const Shade kHorn{0xfff0d8, 0xf0c8a0, 0xc08c68};
-const Shade kHoof{0xa07080, 0x704858, 0x483040};
-const Shade kOrb{0xffffff, 0xffb8e0, 0xe070b0};
-const Shade kGlow{0xfff8ff, 0xffd8f0, 0xf0a0d0};
+const Tones kWool{0xfffcf0, 0xf4e4c0, 0xc8a880};
+const Tones kWoolDark{0xe8d4a8, 0xc8ac80, 0x98785c};
+const Tones kFace{0xffd0d8, 0xf0a0b4, 0xc07088};
+const Tones kHorn{0xfff0d8, 0xf0c8a0, 0xc08c68};
+const Tones kHoof{0xa07080, 0x704858, 0x483040};
+const Tones kOrb{0xffffff, 0xffb8e0, 0xe070b0};
+const Tones kGlow{0xfff8ff, 0xffd8f0, 0xf0a0d0};
 
 ShapeFn Cloud(float cx, float cy, float rx, float ry) {
     // A wool puff: an ellipse with bumps round its rim.
     ShapeFn s = Ellipse(cx, cy, rx * 0.85f, ry * 0.85f);
     for (int i = 0; i < 8; ++i) {
         const float a = Rad(i * 45.0f + 20);
-        s = Union(s, Circle(cx + std::cos(a) * rx * 0.72f, cy + std::sin(a) * ry * 0.72f, std::min(rx, ry) * 0.42f));
+        s = Union(s, Disc(cx + std::cos(a) * rx * 0.72f, cy + std::sin(a) * ry * 0.72f, std::min(rx, ry) * 0.42f));
     }
     return s;
 }
 
 void Orb(Canvas& c, float x, float y, float r) {
-    Fill(c, Circle(x, y, r), kOrb, {1, r * 0.3f, r * 0.3f});
-    Fill(c, Circle(x - r * 0.3f, y - r * 0.3f, r * 0.35f), Flat(0xffffff), {0, 0, 0});
+    Part(c, Disc(x, y, r), kOrb, {1, r * 0.3f, r * 0.3f});
+    Part(c, Disc(x - r * 0.3f, y - r * 0.3f, r * 0.35f), FlatTones(0xffffff), {0, 0, 0});
 }
 
 void Figure(Canvas& c, const Pose& p) {
@@ -43,42 +43,42 @@ void Figure(Canvas& c, const Pose& p) {
     c.pivy = r.ground - 10;
     const bool back = p.view == 1, front = p.view == 2;
     // Back limbs: wool sleeves with hooves.
-    Fill(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.8f), kWoolDark);
-    Fill(c, Circle(r.handBX, r.handBY, 1.5f), kHoof);
-    Fill(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.5f), kWoolDark);
-    Fill(c, Ellipse(r.footBX, r.footBY, 1.9f, 1.4f), kHoof);
+    Part(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.8f), kWoolDark);
+    Part(c, Disc(r.handBX, r.handBY, 1.5f), kHoof);
+    Part(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.5f), kWoolDark);
+    Part(c, Ellipse(r.footBX, r.footBY, 1.9f, 1.4f), kHoof);
     // A little tail tuft and the woolly body.
-    Fill(c, Cloud(r.bodyX + r.bodyRX, r.bodyY + 1, 2.3f, 2.3f), kWool);
-    Fill(c, Cloud(r.bodyX, r.bodyY, r.bodyRX, r.bodyRY), kWool, {1, 1.0f, 1.8f});
-    Fill(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.5f), kWool);
-    Fill(c, Ellipse(r.footFX, r.footFY, 2.0f, 1.4f), kHoof);
+    Part(c, Cloud(r.bodyX + r.bodyRX, r.bodyY + 1, 2.3f, 2.3f), kWool);
+    Part(c, Cloud(r.bodyX, r.bodyY, r.bodyRX, r.bodyRY), kWool, {1, 1.0f, 1.8f});
+    Part(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.5f), kWool);
+    Part(c, Ellipse(r.footFX, r.footFY, 2.0f, 1.4f), kHoof);
     const float hx = r.headX, hy = r.headY;
     auto frontArm = [&] {
-        Fill(c, Capsule(r.shFX + 1, r.shFY, r.handFX + 1, r.handFY, 1.9f), kWool);
-        Fill(c, Circle(r.handFX + 1, r.handFY, 1.5f), kHoof);
+        Part(c, Capsule(r.shFX + 1, r.shFY, r.handFX + 1, r.handFY, 1.9f), kWool);
+        Part(c, Disc(r.handFX + 1, r.handFY, 1.5f), kHoof);
     };
     if (std::fabs(p.armF) < 90) frontArm();
     if (p.extra >= 1 && p.extra <= 3) Orb(c, hx - 1, hy - 10 + p.extra, 1.5f + p.extra);
     // Head: a pink face under a woolly cap, curled horns at the sides.
     if (back) {
-        Fill(c, Cloud(hx, hy, 7.0f, 6.4f), kWool);
-        Fill(c, Circle(hx - 5, hy + 0.5f, 2.6f), kHorn);
-        Fill(c, Circle(hx + 5, hy + 0.5f, 2.6f), kHorn);
+        Part(c, Cloud(hx, hy, 7.0f, 6.4f), kWool);
+        Part(c, Disc(hx - 5, hy + 0.5f, 2.6f), kHorn);
+        Part(c, Disc(hx + 5, hy + 0.5f, 2.6f), kHorn);
     } else {
         const float fx = front ? hx : hx - 2.3f;
-        if (!front) Fill(c, RotEllipse(hx + 5.8f, hy + 2.5f, 3.0f, 1.5f, 35), kFace);
-        Fill(c, Ellipse(fx, hy + 1.4f, 6.0f, 5.4f), kFace, {1, 0.8f, 1.2f});
-        Fill(c, Cloud(hx + 2.0f, hy - 4.8f, 5.8f, 2.8f), kWool);
+        if (!front) Part(c, RotEllipse(hx + 5.8f, hy + 2.5f, 3.0f, 1.5f, 35), kFace);
+        Part(c, Ellipse(fx, hy + 1.4f, 6.0f, 5.4f), kFace, {1, 0.8f, 1.2f});
+        Part(c, Cloud(hx + 2.0f, hy - 4.8f, 5.8f, 2.8f), kWool);
         const float ex = front ? fx - 3.5f : fx - 4.0f;
         Eyes(c, ex, hy, front ? 5.0f : 4.0f, p.eye, p.look);
-        Fill(c, Ellipse(front ? fx : fx - 2.0f, hy + 4.4f, 2.6f, 1.5f), Shade{0xfff0f4, 0xffdce4, 0xf0b8c4}, {0, 0.5f, 0.8f});
+        Part(c, Ellipse(front ? fx : fx - 2.0f, hy + 4.4f, 2.6f, 1.5f), Tones{0xfff0f4, 0xffdce4, 0xf0b8c4}, {0, 0.5f, 0.8f});
         Dot(c, front ? fx - 0.5f : fx - 3.5f, hy + 3.5f, 0xb05878);
         MouthAt(c, front ? fx - 1 : fx - 3.0f, hy + 5.0f, p.mouth);
         if (front) {
-            Fill(c, Circle(hx - 6.2f, hy + 0.5f, 2.6f), kHorn);
-            Fill(c, Circle(hx + 6.2f, hy + 0.5f, 2.6f), kHorn);
+            Part(c, Disc(hx - 6.2f, hy + 0.5f, 2.6f), kHorn);
+            Part(c, Disc(hx + 6.2f, hy + 0.5f, 2.6f), kHorn);
         } else {
-            Fill(c, Circle(hx + 4.2f, hy + 0.2f, 2.7f), kHorn);
+            Part(c, Disc(hx + 4.2f, hy + 0.2f, 2.7f), kHorn);
             Dot(c, hx + 4.0f, hy - 0.2f, 0xb07050);
             Dot(c, hx + 4.0f, hy + 0.8f, 0xb07050);
         }
@@ -139,16 +139,16 @@ ART_PICTURE(imgkez1) {
     RenderTable(img, Figure, Table());
     // 38: the orb in flight; 39: the guard standing round the depth marker.
     RenderCustom(img, 38, [](Canvas& c) {
-        Fill(c, Circle(18, 18, 7.5f), kGlow, {1, 1, 1});
+        Part(c, Disc(18, 18, 7.5f), kGlow, {1, 1, 1});
         Orb(c, 18, 18, 5.5f);
         for (int i = 0; i < 4; ++i) Dot(c, 18 + (i % 2 ? 9.f : -9.f), 18 + (i / 2 ? 5.f : -5.f), 0xfff0ff);
     });
     RenderCustom(img, 39, [](Canvas& c) {
         const ShapeFn ring = Minus(Ellipse(18, 18, 14.0f, 15.0f), Ellipse(18, 18, 12.0f, 13.0f));
-        Fill(c, ring, kOrb, {1, 1, 1});
+        Part(c, ring, kOrb, {1, 1, 1});
         for (int i = 0; i < 6; ++i) {
             const float a = Rad(i * 60.0f);
-            Fill(c, Circle(18 + std::cos(a) * 13.0f, 18 + std::sin(a) * 14.0f, 1.8f), kGlow);
+            Part(c, Disc(18 + std::cos(a) * 13.0f, 18 + std::sin(a) * 14.0f, 1.8f), kGlow);
         }
     });
 }
