@@ -20,7 +20,7 @@ constexpr uint32_t kMouth = 0x8a2038;
 struct Tones {
     uint32_t hi, mid, lo;
 };
-inline Tones FlatTones(uint32_t c) { return {c, c, c}; }
+constexpr Tones FlatTones(uint32_t c) { return {c, c, c}; }
 
 using ShapeFn = std::function<bool(float, float)>;
 
