@@ -77,7 +77,7 @@ void Part(Canvas& c, const ShapeFn& s, const Tones& sh, PartOpt o) {
     bool any = false;
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x)
-            if (InsideAt(c, s, x + 0.5f, y + 0.5f)) in[y * c.w + x] = 1, any = true;
+            if (InsideAt(c, s, float(x) + 0.5f, float(y) + 0.5f)) in[y * c.w + x] = 1, any = true;
     if (!any) return;
     auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < c.w && y < c.h && in[y * c.w + x]; };
     if (o.ring && c.ring > 0) {
@@ -106,7 +106,7 @@ void Part(Canvas& c, const ShapeFn& s, const Tones& sh, PartOpt o) {
         for (int x = 0; x < c.w; ++x) {
             if (!at(x, y)) continue;
             uint32_t col = sh.mid;
-            const float cx = x + 0.5f, cy = y + 0.5f;
+            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
             const bool lo = o.loD > 0 && !InsideAt(c, s, cx + o.loD * 0.55f * s2, cy + o.loD * 0.85f * s2);
             const bool hi = o.hiD > 0 && !InsideAt(c, s, cx - o.hiD * 0.7f * s2, cy - o.hiD * 0.8f * s2);
             if (lo && !hi)
@@ -122,7 +122,7 @@ void Dot(Canvas& c, float x, float y, uint32_t col) { Flat(c, Rect(x, y, x + 1, 
 void DotLine(Canvas& c, float x0, float y0, float x1, float y1, uint32_t col) {
     const int n = int(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
     for (int i = 0; i <= n; ++i) {
-        const float t = n ? float(i) / n : 0;
+        const float t = n ? float(i) / float(n) : 0;
         Dot(c, std::floor(x0 + (x1 - x0) * t + 0.5f), std::floor(y0 + (y1 - y0) * t + 0.5f), col);
     }
 }
@@ -180,7 +180,7 @@ void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris
     const float lx = look == 1 ? 1.0f : 0.0f;  // pupils shift when glancing back
     const float ly = look == 2 ? -1.0f : look == 3 ? 1.0f : 0.0f;
     for (int k = 0; k < 2; ++k) {
-        const float ex = x + k * gap, ey = y;
+        const float ex = x + float(k) * gap, ey = y;
         switch (e) {
             case Eye::Open:
             case Eye::Angry:
@@ -192,12 +192,12 @@ void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris
                     Flat(c, Ellipse(cx, cy + 0.35f, 0.55f, 0.85f), iris);
                     Flat(c, Disc(cx - 0.45f, cy - 0.65f, 0.42f), kSoftWhite);
                     Flat(c, Disc(cx + 0.45f, cy + 0.8f, 0.22f), kSoftWhite);
-                    if (e == Eye::Angry) DotLine(c, ex - 1 + k, ey - 2 + k, ex + 2 - k, ey - 1 - k + 1, line);
+                    if (e == Eye::Angry) DotLine(c, ex - 1 + float(k), ey - 2 + float(k), ex + 2 - float(k), ey - 1 - float(k) + 1, line);
                     break;
                 }
                 Flat(c, Rect(ex, ey + ly, ex + 2, ey + 3 + ly), iris);
                 Dot(c, ex + lx, ey + ly, kSoftWhite);
-                if (e == Eye::Angry) DotLine(c, ex - 1 + k, ey - 2 + k, ex + 2 - k, ey - 1 - k + 1, line);
+                if (e == Eye::Angry) DotLine(c, ex - 1 + float(k), ey - 2 + float(k), ex + 2 - float(k), ey - 1 - float(k) + 1, line);
                 break;
             case Eye::Wide:
                 Flat(c, Rect(ex - 0.5f, ey - 1, ex + 2.5f, ey + 3), kSoftWhite);
@@ -273,14 +273,14 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
     c.rot = 0;
     const int ring = c.ring;
     if (fx & FxSweat) {
-        const float x = hx + 6 + (v & 1), y = hy - 4 + (v & 1);
+        const float x = hx + 6 + float(v & 1), y = hy - 4 + float(v & 1);
         FlatRing(c, Union(Disc(x, y + 2, 1.3f), Poly({x - 1.2f, y + 2, x + 1.2f, y + 2, x, y - 1})), 0x88d8ff);
         Dot(c, x - 0.5f, y + 1, kSoftWhite);
     }
     if (fx & FxTears) {
-        const float x = hx - 5, y = hy + 3 + (v & 1) * 2;
+        const float x = hx - 5, y = hy + 3 + float((v & 1) * 2);
         FlatRing(c, Rect(x, y, x + 1, y + 2), 0x70c8f8);
-        FlatRing(c, Rect(x - 2, y + 3 - (v & 1), x - 1, y + 5 - (v & 1)), 0x70c8f8);
+        FlatRing(c, Rect(x - 2, y + 3 - float(v & 1), x - 1, y + 5 - float(v & 1)), 0x70c8f8);
     }
     if (fx & FxStars) {
         for (int i = 0; i < 3; ++i) {
@@ -292,7 +292,7 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
         }
     }
     if (fx & FxZzz) {
-        const float x = hx + 5 + (v & 1), y = hy - 9 - (v & 1);
+        const float x = hx + 5 + float(v & 1), y = hy - 9 - float(v & 1);
         DotLine(c, x, y, x + 2, y, 0xc8e0ff);
         DotLine(c, x + 2, y, x, y + 2, 0xc8e0ff);
         DotLine(c, x, y + 2, x + 2, y + 2, 0xc8e0ff);
@@ -303,8 +303,8 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
     }
     if (fx & FxSpeed) {
         for (int i = 0; i < 3; ++i) {
-            const float y = gy - 4 - i * 6 + (v & 1), x = 27 + ((i + v) % 2) * 2;
-            Flat(c, Rect(x, y, x + 6 - i, y + 1), 0xe8f8ff);
+            const float y = gy - 4 - float(i * 6) + float(v & 1), x = float(27 + ((i + v) % 2) * 2);
+            Flat(c, Rect(x, y, x + 6 - float(i), y + 1), 0xe8f8ff);
         }
     }
     if (fx & FxSpark) {
@@ -320,18 +320,18 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
         }
     }
     if (fx & FxDust) {
-        FlatRing(c, Disc(8 + (v & 1), gy - 1, 2.0f), 0xe0d0b0);
-        FlatRing(c, Disc(28 - (v & 1), gy - 1, 2.0f), 0xe0d0b0);
-        FlatRing(c, Disc(5, gy - 3 - (v & 1), 1.2f), 0xf0e4cc);
+        FlatRing(c, Disc(float(8 + (v & 1)), gy - 1, 2.0f), 0xe0d0b0);
+        FlatRing(c, Disc(float(28 - (v & 1)), gy - 1, 2.0f), 0xe0d0b0);
+        FlatRing(c, Disc(5, gy - 3 - float(v & 1), 1.2f), 0xf0e4cc);
     }
     if (fx & FxNotes) {
-        const float x = hx + 7, y = hy - 8 + (v & 1) * 2;
+        const float x = hx + 7, y = hy - 8 + float((v & 1) * 2);
         FlatRing(c, Union(Ellipse(x, y + 4, 1.5f, 1.1f), Rect(x + 0.5f, y, x + 1.5f, y + 4)), 0xffe070);
         Dot(c, x + 1.5f, y, 0xffe070);
         Dot(c, x + 2.5f, y + 1, 0xffe070);
     }
     if (fx & FxBolt) {
-        const float x = hx + 8 - (v & 1) * 16, y = hy - 6;
+        const float x = hx + 8 - float((v & 1) * 16), y = hy - 6;
         FlatRing(c, Poly({x + 1, y, x + 3, y, x + 1.5f, y + 3, x + 3, y + 3, x, y + 7, x + 0.8f, y + 4, x - 0.5f, y + 4}),
                  0xfff040);
     }
@@ -341,13 +341,13 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
         FlatRing(c, Rect(x, y + 5, x + 2, y + 7), 0xff5040);
     }
     if (fx & FxHeart) {
-        const float x = hx + 7, y = hy - 9 - (v & 1);
+        const float x = hx + 7, y = hy - 9 - float(v & 1);
         FlatRing(c, Union(Union(Disc(x - 1, y, 1.3f), Disc(x + 1.2f, y, 1.3f)), Poly({x - 2.4f, y + 0.4f, x + 2.6f, y + 0.4f, x + 0.1f, y + 3.2f})),
                  0xff6088);
     }
     if (fx & FxFlame) {
         for (int i = 0; i < 2; ++i) {
-            const float x = 27 + i * 3 + (v & 1), y = gy - 6 - i * 7;
+            const float x = float(27 + i * 3 + (v & 1)), y = gy - 6 - float(i * 7);
             FlatRing(c, Poly({x, y - 4, x + 2.5f, y, x + 1, y + 2, x - 1, y + 2, x - 2, y}), 0xffa030);
             Flat(c, Rect(x - 0.5f, y - 0.5f, x + 1, y + 1.5f), 0xfff080);
         }
