@@ -14,6 +14,9 @@ uint32_t Lerp(uint32_t a, uint32_t b, int t, int n) {
 }
 
 }  // namespace
+}  // namespace chara
+
+using namespace chara;
 
 // Portraits face right, large, on black (transparent): the whole figure at about 3.5x, cropped
 // at the knees.
@@ -97,5 +100,3 @@ ART_PICTURE(imgname1) {
         for (int x = 0; x < 36; ++x) img.set(x + 36, y, 0);
     MakeMask(img, 0, 0, 36, 64, 36, 0);
 }
-
-}  // namespace chara
