@@ -1,7 +1,8 @@
 // Picture generator: every picture of the game is drawn by code here at build time.
 // Each catalogue picture (catalog.h) has exactly one drawer, written ART_PICTURE(name); the
 // generator hands it an image already sized from the catalogue and filled with pure black
-// (transparent in masks).
+// (transparent in masks). Drawers use the one drawing kit, kit.h. To change code without
+// changing pictures, scripts/artgen-same.sh saves every picture before and compares after.
 #pragma once
 #include <cairo.h>
 #include <cstdint>

@@ -157,7 +157,7 @@ constexpr void (ChibiFace::*kChibiHeads[8])() const = {
 
 void ChibiHead(Image& img, int c, double cx, double cy, double u, int mood) {
     const ChibiFace face{img, cx, cy, u, mood, kCharaMain[c], kCharaSecond[c]};
-    (face.*kChibiHeads[c < 0 || c > 7 ? 7 : c])();
+    (face.*kChibiHeads[c])();
 }
 
 // Character c standing, feet at (cx, footY); u as above (the whole figure is about 20u tall).

@@ -1,7 +1,7 @@
-// The kit's puppets: the eight characters are drawn from these. Every body part is a shape in "design units"
-// (one unit = one pixel of a 36x36 sheet cell, the figure facing left, feet on y = 29), so
-// the same puppet renders a sheet cell at 1x, a face at about 1.2x and a portrait at 3.5x.
-// Parts get crisp fills, three shades lit from the upper left, and a one-pixel ink ring.
+// The kit's puppets, from which the eight characters are drawn. Every body part is a shape in
+// "design units" (one unit = one pixel of a 36x36 sheet cell, the figure facing left, feet on
+// y = 29), so the same puppet renders a sheet cell at 1x, a face at about 1.2x and a portrait
+// at 3.5x. Parts get crisp fills, three tones lit from the upper left, and a one-pixel ring.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -56,6 +56,8 @@ struct PartOpt {
     float hiD = 1.0f;    // highlight depth (design units)
     float loD = 1.6f;    // shadow depth
 };
+// A body part: the shape in its three tones, lit from the upper left, with a ring in a deep
+// shade of itself where it lies over other parts (the outer edge gets ink from OutlineAll).
 void Part(Canvas& c, const ShapeFn& s, const Tones& sh, PartOpt o = {});
 inline void Flat(Canvas& c, const ShapeFn& s, uint32_t col) { Part(c, s, FlatTones(col), PartOpt{0, 0, 0}); }
 inline void FlatRing(Canvas& c, const ShapeFn& s, uint32_t col) { Part(c, s, FlatTones(col), PartOpt{1, 0, 0}); }
