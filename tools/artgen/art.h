@@ -1,6 +1,8 @@
 // Picture generator: every picture of the game is drawn by code here at build time.
-// A drawer registers itself for one catalogue picture by name; the generator hands it an
-// image already sized from the catalogue and filled with pure black (transparent in masks).
+// Each catalogue picture (catalog.h) has exactly one drawer, written ART_PICTURE(name); the
+// generator hands it an image already sized from the catalogue and filled with pure black
+// (transparent in masks). Drawers use the one drawing kit, kit.h. To change code without
+// changing pictures, scripts/artgen-same.sh saves every picture before and compares after.
 #pragma once
 #include <cairo.h>
 #include <cstdint>
@@ -24,12 +26,6 @@ struct Image {
     }
 };
 
-using DrawFn = void (*)(Image&);
-
-struct Registrar {
-    Registrar(const char* name, DrawFn fn);
-};
-
 // Cairo context drawing straight into img.px. Call Finish() before touching px by hand again.
 struct CairoOn {
     explicit CairoOn(Image& img);
@@ -44,19 +40,9 @@ private:
     cairo_surface_t* surf_ = nullptr;
 };
 
-struct CatalogEntry {
-    const char* name;
-    int w;
-    int h;
-};
-const std::vector<CatalogEntry>& Catalog();
-
 }  // namespace art
 
-#define ART_CAT2(a, b) a##b
-#define ART_CAT(a, b) ART_CAT2(a, b)
-// ART_PICTURE(imgbrock) { ...draw into img... }
-#define ART_PICTURE(name)                                                        \
-    static void ART_CAT(art_draw_, name)(art::Image & img);                     \
-    static const art::Registrar ART_CAT(art_reg_, name)(#name, ART_CAT(art_draw_, name)); \
-    static void ART_CAT(art_draw_, name)(art::Image & img)
+#include "catalog.h"
+
+// ART_PICTURE(imgbrock) { ...draw into img... } defines the drawer of catalogue picture imgbrock.
+#define ART_PICTURE(name) void art::pictures::name(art::Image& img)

@@ -1,67 +1,48 @@
 // acha: a fiery sprinter with a ponytail, always in a hurry (orange, red).
-#include <cmath>
-
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kHair{0xff9050, 0xe04020, 0x901818};
-const Shade kSkin{0xffe0c0, 0xf8b888, 0xc88058};
-const Shade kTop{0xffc060, 0xff8c20, 0xc05810};
-const Shade kShorts{0xff6060, 0xd82838, 0x881828};
-const Shade kShoe{0xffffff, 0xe0e4ec, 0xa0a8b8};
-const Shade kBand{0xffffa0, 0xffe040, 0xd0a020};
+constexpr Tones kHair{0xff9050, 0xe04020, 0x901818};
+constexpr Tones kSkin{0xffe0c0, 0xf8b888, 0xc88058};
+constexpr Tones kTop{0xffc060, 0xff8c20, 0xc05810};
+constexpr Tones kShorts{0xff6060, 0xd82838, 0x881828};
+constexpr Tones kShoe{0xffffff, 0xe0e4ec, 0xa0a8b8};
+constexpr Tones kBand{0xffffa0, 0xffe040, 0xd0a020};
 
-void Figure(Canvas& c, const Pose& p) {
-    c.rot = p.rot;
-    Build b;
-    b.headR = 6.8f;
-    b.bodyRX = 4.2f;
-    b.bodyRY = 4.8f;
-    b.legLen = 5.2f;
-    b.armLen = 5.4f;
-    Rig r = MakeRig(p, b);
-    c.pivx = r.cx;
-    c.pivy = r.ground - 10;
-    const bool back = p.view == 1, front = p.view == 2;
-    const float hx = r.headX, hy = r.headY;
-    // Ponytail behind, bouncing (phase) and streaming when she dashes (extra).
-    {
-        const float stream = p.extra ? 1.0f : 0.0f;
-        const float bx = hx + 5.5f, by = hy - 3.5f;
-        const float ex = bx + 6 + stream * 4, ey = by + 5 - stream * 4 + ((p.phase & 1) ? -1.5f : 1.0f);
-        if (!front) {
-            Fill(c, Union(Capsule(bx, by, (bx + ex) / 2 + 0.5f, (by + ey) / 2 - 0.5f, 2.6f), Capsule((bx + ex) / 2, (by + ey) / 2, ex, ey, 1.8f)),
-                 kHair, {1, 0.8f, 1.2f});
-            Fill(c, Poly({ex - 1, ey - 1, ex + 3, ey + 1 - stream * 2, ex, ey + 1.5f}), kHair);
-        } else {
-            Fill(c, Capsule(hx + 5, hy - 2, hx + 7, hy + 5, 2.0f), kHair);
-        }
+// The ponytail behind, bouncing (phase) and streaming when she dashes (extra).
+void Ponytail(Canvas& c, const Body& b, const Pose& p) {
+    const float hx = b.hx, hy = b.hy;
+    const float stream = p.extra ? 1.0f : 0.0f;
+    const float bx = hx + 5.5f, by = hy - 3.5f;
+    const float ex = bx + 6 + stream * 4, ey = by + 5 - stream * 4 + ((p.phase & 1) ? -1.5f : 1.0f);
+    if (!b.front) {
+        Part(c, Union(Capsule(bx, by, (bx + ex) / 2 + 0.5f, (by + ey) / 2 - 0.5f, 2.6f), Capsule((bx + ex) / 2, (by + ey) / 2, ex, ey, 1.8f)),
+             kHair, {1, 0.8f, 1.2f});
+        Part(c, Poly({ex - 1, ey - 1, ex + 3, ey + 1 - stream * 2, ex, ey + 1.5f}), kHair);
+    } else {
+        Part(c, Capsule(hx + 5, hy - 2, hx + 7, hy + 5, 2.0f), kHair);
     }
-    // Back limbs.
-    Fill(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.3f), kSkin);
-    Fill(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.4f), kSkin);
-    Fill(c, Ellipse(r.footBX - 1.0f, r.footBY - 0.2f, 2.6f, 1.5f), kShoe);
-    // Body: sports top and shorts.
-    Fill(c, Ellipse(r.bodyX, r.bodyY + 2.2f, r.bodyRX + 0.4f, 2.6f), kShorts);
-    Fill(c, Ellipse(r.bodyX, r.bodyY - 0.6f, r.bodyRX, r.bodyRY * 0.72f), kTop);
-    if (!back) Flat(c, Rect(r.bodyX - 1.5f, r.bodyY - 1.5f, r.bodyX + 0.5f, r.bodyY - 0.5f), 0xfff0d0);
-    Fill(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.4f), kSkin);
-    Fill(c, Ellipse(r.footFX - 1.0f, r.footFY - 0.2f, 2.7f, 1.5f), kShoe);
-    Flat(c, Rect(r.footFX - 1.5f, r.footFY - 0.5f, r.footFX + 0.5f, r.footFY + 0.5f), 0xe03030);
-    // The front arm: hanging, it tucks under the chin; raised, it goes over the head.
-    auto frontArm = [&] {
-        Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.3f), kSkin);
-        Fill(c, Circle(r.handFX, r.handFY, 1.5f), kSkin);
-    };
-    if (std::fabs(p.armF) < 90) frontArm();
-    // Head: face, spiky fringe, headband.
-    Fill(c, Circle(hx, hy, r.headR), kHair);
-    if (!back) {
+}
+
+// Sports top and shorts.
+void Torso(Canvas& c, const Body& b, const Pose&) {
+    const Rig& r = b.r;
+    Part(c, Ellipse(r.bodyX, r.bodyY + 2.2f, r.bodyRX + 0.4f, 2.6f), kShorts);
+    Part(c, Ellipse(r.bodyX, r.bodyY - 0.6f, r.bodyRX, r.bodyRY * 0.72f), kTop);
+    if (!b.back) Flat(c, Rect(r.bodyX - 1.5f, r.bodyY - 1.5f, r.bodyX + 0.5f, r.bodyY - 0.5f), 0xfff0d0);
+}
+
+// Face, spiky fringe, headband with its flying ends.
+void Head(Canvas& c, const Body& b, const Pose& p) {
+    const float hx = b.hx, hy = b.hy, R = b.r.headR;
+    const bool front = b.front;
+    Part(c, Disc(hx, hy, R), kHair);
+    if (!b.back) {
         const float fx = front ? hx : hx - 1.5f;
-        Fill(c, Ellipse(fx, hy + 1.6f, 5.4f, 4.9f), kSkin, {0, 0.8f, 1.2f});
-        Fill(c, Poly({hx - 7.5f, hy - 0.5f, hx - 6, hy - 5, hx - 1, hy - 7.5f, hx + 6, hy - 4, hx + 6.5f, hy + 1, hx + 3, hy - 1.5f,
+        Part(c, Ellipse(fx, hy + 1.6f, 5.4f, 4.9f), kSkin, {0, 0.8f, 1.2f});
+        Part(c, Poly({hx - 7.5f, hy - 0.5f, hx - 6, hy - 5, hx - 1, hy - 7.5f, hx + 6, hy - 4, hx + 6.5f, hy + 1, hx + 3, hy - 1.5f,
                       hx + 1, hy + 0.5f, hx - 1, hy - 1.5f, hx - 3, hy + 0.5f, hx - 4.5f, hy - 1.5f}),
              kHair, {0, 0.8f, 0});
         const float ex = front ? hx - 3.5f : hx - 5.0f;
@@ -69,85 +50,81 @@ void Figure(Canvas& c, const Pose& p) {
         MouthAt(c, front ? hx - 1.5f : hx - 3.8f, hy + 4.6f, p.mouth);
         Dot(c, ex - 0.5f, hy + 3.5f, kBlush);
     }
-    Fill(c, Poly({hx - r.headR, hy - 3.2f, hx + r.headR, hy - 4.5f, hx + r.headR, hy - 2.8f, hx - r.headR, hy - 1.6f}), kBand,
-         {0, 0, 0.6f});
-    if (!front) Fill(c, Poly({hx + 6, hy - 4, hx + 10, hy - 6 + (p.phase & 1), hx + 10, hy - 3, hx + 6.5f, hy - 2.5f}), kBand);
-    if (std::fabs(p.armF) >= 90) frontArm();
-    c.rot = 0;
-    DrawFx(c, p.fx, hx, hy, r.ground, p.phase);
+    Part(c, Poly({hx - R, hy - 3.2f, hx + R, hy - 4.5f, hx + R, hy - 2.8f, hx - R, hy - 1.6f}), kBand, {0, 0, 0.6f});
+    if (!front) Part(c, Poly({hx + 6, hy - 4, hx + 10, hy - 6 + float(p.phase & 1), hx + 10, hy - 3, hx + 6.5f, hy - 2.5f}), kBand);
 }
 
-Pose Run(int k) {
-    // Four frames of a sprint cycle.
-    Pose p;
-    const float leg[4][2] = {{50, -45}, {15, -15}, {-45, 50}, {-15, 15}};
-    const float arm[4][2] = {{-60, 70}, {-20, 30}, {70, -60}, {30, -20}};
-    p.legF = leg[k][0];
-    p.legB = leg[k][1];
-    p.armF = arm[k][0];
-    p.armB = arm[k][1];
-    p.dy = (k % 2) ? -1.5f : 0;
-    p.tilt = 1.5f;
-    p.phase = k;
-    p.mouth = Mouth::Grin;
-    p.eye = Eye::Angry;
-    return p;
-}
-
-std::vector<CellPose> Table() {
-    std::vector<CellPose> t = CommonActionPoses();
-    auto add = [&](int n, Pose p) { t.push_back({n, p}); };
-    Pose p;
-    // Rest: bouncing on her toes.
-    p = {}; p.armF = 40; p.armB = -30; p.phase = 0; add(0, p);
-    p = {}; p.dy = -1; p.squash = -0.5f; p.armF = 50; p.armB = -40; p.phase = 1; add(1, p);
-    p = {}; p.dy = -2; p.squash = -0.6f; p.armF = 45; p.armB = -35; p.legF = 10; p.legB = -10; p.phase = 2; add(2, p);
-    // Fidget: hands on hips, stretching.
-    p = {}; p.armF = -140; p.armB = 140; p.mouth = Mouth::Flat; p.phase = 0; add(8, p);
-    p = {}; p.armF = 170; p.armB = -170; p.eye = Eye::Shut; p.mouth = Mouth::Open; p.squash = -0.8f; p.phase = 1; add(9, p);
-    p = {}; p.armF = 60; p.armB = -20; p.legF = 55; p.legB = -30; p.squash = 1.2f; p.tilt = 2; p.eye = Eye::Shut; p.mouth = Mouth::Flat; p.phase = 2; add(10, p);
-    // Nervous: tapping her foot.
-    p = {}; p.armF = -140; p.armB = 140; p.legF = 25; p.eye = Eye::Angry; p.mouth = Mouth::Wavy; p.fx = FxSweat; p.look = 1; add(16, p);
-    p.legF = 0; p.phase = 1; p.fx = 0; add(17, p);
-    // Skid, panting, thumbs up, victory sign.
-    p = {}; p.tilt = -2; p.armF = -40; p.armB = -70; p.legF = 45; p.legB = 15; p.squash = 0.6f; p.eye = Eye::Shut; p.mouth = Mouth::Grin; p.fx = FxDust; p.phase = 1; add(18, p);
-    p = {}; p.armF = 30; p.armB = -30; p.eye = Eye::Open; p.mouth = Mouth::Smile; p.phase = 3; add(19, p);
-    p = {}; p.squash = 1.0f; p.tilt = 1.5f; p.armF = 40; p.armB = -20; p.eye = Eye::Blink; p.mouth = Mouth::Open; p.fx = FxSweat; p.phase = 0; add(20, p);
-    p.squash = 0.6f; p.mouth = Mouth::Flat; p.phase = 2; p.fx = 0; add(21, p);
-    p = {}; p.armF = 100; p.armB = -30; p.eye = Eye::Happy; p.mouth = Mouth::Grin; p.phase = 1; add(22, p);
-    p = {}; p.armF = 165; p.armB = -30; p.eye = Eye::Open; p.mouth = Mouth::Grin; p.fx = FxSpark; p.phase = 3; add(23, p);
-    // Victory run on the spot, then jumping.
-    for (int k = 0; k < 4; ++k) {
-        p = Run(k); p.eye = Eye::Happy; p.fx = FxSpeed; add(24 + k, p);
-    }
-    p = {}; p.dy = -4; p.armF = 170; p.armB = -160; p.legF = 35; p.legB = -30; p.eye = Eye::Happy; p.mouth = Mouth::Grin; p.fx = FxSpark; p.phase = 1; add(28, p);
-    p = {}; p.squash = 0.8f; p.armF = 140; p.armB = -20; p.eye = Eye::Happy; p.mouth = Mouth::Open; p.phase = 3; add(29, p);
-    // Defeat: on her knees, pounding the ground.
-    p = {}; p.squash = 2.4f; p.dy = 2; p.legF = 80; p.legB = 75; p.armF = 40; p.armB = -10; p.tilt = 2; p.eye = Eye::Cry; p.mouth = Mouth::Shout; p.fx = FxTears; p.phase = 0; add(30, p);
-    p.armF = 80; p.fx = FxTears; p.phase = 1; add(31, p);
-    // Landing: a sprinter's crouch.
-    p = {}; p.squash = 1.6f; p.armF = 20; p.armB = -30; p.legF = 40; p.legB = -35; p.tilt = 2; p.eye = Eye::Angry; p.mouth = Mouth::Flat; p.phase = 2; add(32, p);
-    p = {}; p.squash = 2.4f; p.armF = 10; p.armB = -20; p.legF = 55; p.legB = -50; p.tilt = 2.5f; p.eye = Eye::Shut; p.mouth = Mouth::Flat; p.fx = FxDust; p.phase = 3; add(33, p);
-    // The dash: set, sprint (flames and speed lines), turn, sprint back.
-    p = {}; p.squash = 1.8f; p.armF = -30; p.armB = 40; p.legF = 50; p.legB = -60; p.tilt = 3; p.eye = Eye::Angry; p.mouth = Mouth::Grin; p.phase = 0; p.extra = 1; add(34, p);
-    p = Run(0); p.fx = FxSpeed | FxFlame; p.extra = 1; add(35, p);
-    p = Run(2); p.fx = FxSpeed | FxFlame; p.extra = 1; add(36, p);
-    p = {}; p.tilt = -2; p.armF = -60; p.armB = -90; p.legF = 50; p.legB = 10; p.eye = Eye::Angry; p.mouth = Mouth::Grin; p.fx = FxDust; p.phase = 1; add(37, p);
-    p = Run(1); p.fx = FxSpeed | FxFlame; p.extra = 1; p.mirror = true; add(38, p);
-    p = Run(3); p.fx = FxSpeed | FxFlame; p.extra = 1; p.mirror = true; add(39, p);
-    return t;
+// Frame k of her four-frame sprint cycle.
+constexpr Pose Sprint(int k, Eye eye, unsigned fx, int extra = 0, bool mirror = false) {
+    constexpr float leg[4][2] = {{50, -45}, {15, -15}, {-45, 50}, {-15, 15}};
+    constexpr float arm[4][2] = {{-60, 70}, {-20, 30}, {70, -60}, {30, -20}};
+    return {.dy = (k % 2) ? -1.5f : 0, .armF = arm[k][0], .armB = arm[k][1], .legF = leg[k][0], .legB = leg[k][1],
+            .eye = eye, .mouth = Mouth::Grin, .fx = fx, .extra = extra, .tilt = 1.5f, .phase = k, .mirror = mirror};
 }
 
 }  // namespace
 
-ART_PICTURE(imgkez3) { RenderTable(img, Figure, Table()); }
-
-const CharaInfo kAchaInfo = {
-    "ACHA", Figure,
-    [] { Pose p; p.armF = -15; p.armB = -165; p.eye = Eye::Open; p.mouth = Mouth::Grin; p.phase = 1; return p; }(),
-    [] { Pose p; p.mouth = Mouth::Smile; return p; }(),
-    [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Shout; return p; }(),
-    17.0f, 10.5f, 4.2f, 1.15f, 0xe05020, 0x701818, 0xffe070, 0xff5020,
+const Chara kAcha = {
+    .name = "ACHA",
+    .look =
+        {
+            .build = {.headR = 6.8f, .bodyRX = 4.2f, .bodyRY = 4.8f, .legLen = 5.2f, .armLen = 5.4f},
+            .backArm = {.limb = Stroke(1.3f, kSkin)},
+            .backLeg = {.limb = Stroke(1.4f, kSkin), .end = OvalAt(-1.0f, -0.2f, 2.6f, 1.5f, kShoe)},
+            .frontLeg = {.limb = Stroke(1.4f, kSkin), .end = OvalAt(-1.0f, -0.2f, 2.7f, 1.5f, kShoe), .lace = 0xe03030},
+            .frontArm = {.limb = Stroke(1.3f, kSkin), .end = Round(1.5f, kSkin)},
+            .behind = Ponytail,
+            .torso = Torso,
+            .head = Head,
+        },
+    .poses =
+        {
+            // Rest: bouncing on her toes.
+            {0, {.armF = 40, .armB = -30}},
+            {1, {.dy = -1, .squash = -0.5f, .armF = 50, .armB = -40, .phase = 1}},
+            {2, {.dy = -2, .squash = -0.6f, .armF = 45, .armB = -35, .legF = 10, .legB = -10, .phase = 2}},
+            // Fidget: hands on hips, stretching.
+            {8, {.armF = -140, .armB = 140, .mouth = Mouth::Flat}},
+            {9, {.squash = -0.8f, .armF = 170, .armB = -170, .eye = Eye::Shut, .mouth = Mouth::Open, .phase = 1}},
+            {10, {.squash = 1.2f, .armF = 60, .armB = -20, .legF = 55, .legB = -30, .eye = Eye::Shut, .mouth = Mouth::Flat, .tilt = 2, .phase = 2}},
+            // Nervous: tapping her foot.
+            {16, {.armF = -140, .armB = 140, .legF = 25, .eye = Eye::Angry, .mouth = Mouth::Wavy, .look = 1, .fx = FxSweat}},
+            {17, {.armF = -140, .armB = 140, .eye = Eye::Angry, .mouth = Mouth::Wavy, .look = 1, .phase = 1}},
+            // Skid, panting, thumbs up, victory sign.
+            {18, {.squash = 0.6f, .armF = -40, .armB = -70, .legF = 45, .legB = 15, .eye = Eye::Shut, .mouth = Mouth::Grin, .fx = FxDust, .tilt = -2, .phase = 1}},
+            {19, {.armF = 30, .armB = -30, .phase = 3}},
+            {20, {.squash = 1.0f, .armF = 40, .armB = -20, .eye = Eye::Blink, .mouth = Mouth::Open, .fx = FxSweat, .tilt = 1.5f}},
+            {21, {.squash = 0.6f, .armF = 40, .armB = -20, .eye = Eye::Blink, .mouth = Mouth::Flat, .tilt = 1.5f, .phase = 2}},
+            {22, {.armF = 100, .armB = -30, .eye = Eye::Happy, .mouth = Mouth::Grin, .phase = 1}},
+            {23, {.armF = 165, .armB = -30, .mouth = Mouth::Grin, .fx = FxSpark, .phase = 3}},
+            // Victory run on the spot, then jumping.
+            {24, Sprint(0, Eye::Happy, FxSpeed)},
+            {25, Sprint(1, Eye::Happy, FxSpeed)},
+            {26, Sprint(2, Eye::Happy, FxSpeed)},
+            {27, Sprint(3, Eye::Happy, FxSpeed)},
+            {28, {.dy = -4, .armF = 170, .armB = -160, .legF = 35, .legB = -30, .eye = Eye::Happy, .mouth = Mouth::Grin, .fx = FxSpark, .phase = 1}},
+            {29, {.squash = 0.8f, .armF = 140, .armB = -20, .eye = Eye::Happy, .mouth = Mouth::Open, .phase = 3}},
+            // Defeat: on her knees, pounding the ground.
+            {30, {.dy = 2, .squash = 2.4f, .armF = 40, .legF = 80, .legB = 75, .eye = Eye::Cry, .mouth = Mouth::Shout, .fx = FxTears, .tilt = 2}},
+            {31, {.dy = 2, .squash = 2.4f, .armF = 80, .legF = 80, .legB = 75, .eye = Eye::Cry, .mouth = Mouth::Shout, .fx = FxTears, .tilt = 2, .phase = 1}},
+            // Landing: a sprinter's crouch.
+            {32, {.squash = 1.6f, .armF = 20, .armB = -30, .legF = 40, .legB = -35, .eye = Eye::Angry, .mouth = Mouth::Flat, .tilt = 2, .phase = 2}},
+            {33, {.squash = 2.4f, .armB = -20, .legF = 55, .legB = -50, .eye = Eye::Shut, .mouth = Mouth::Flat, .fx = FxDust, .tilt = 2.5f, .phase = 3}},
+            // The dash: set, sprint (flames and speed lines), turn, sprint back.
+            {34, {.squash = 1.8f, .armF = -30, .armB = 40, .legF = 50, .legB = -60, .eye = Eye::Angry, .mouth = Mouth::Grin, .extra = 1, .tilt = 3}},
+            {35, Sprint(0, Eye::Angry, FxSpeed | FxFlame, 1)},
+            {36, Sprint(2, Eye::Angry, FxSpeed | FxFlame, 1)},
+            {37, {.armF = -60, .armB = -90, .legF = 50, .legB = 10, .eye = Eye::Angry, .mouth = Mouth::Grin, .fx = FxDust, .tilt = -2, .phase = 1}},
+            {38, Sprint(1, Eye::Angry, FxSpeed | FxFlame, 1, true)},
+            {39, Sprint(3, Eye::Angry, FxSpeed | FxFlame, 1, true)},
+        },
+    .portrait = {.armF = -15, .armB = -165, .mouth = Mouth::Grin, .phase = 1},
+    .calm = {},
+    .alarmed = {.eye = Eye::Wide, .mouth = Mouth::Shout},
+    .headX = 17.0f, .headY = 10.5f, .portraitZoom = 4.2f, .faceZoom = 1.15f,
+    .back0 = 0xe05020, .back1 = 0x701818, .nameTop = 0xffe070, .nameBottom = 0xff5020,
 };
 
 }  // namespace chara
+
+ART_PICTURE(imgkez3) { chara::DrawSheet(img, chara::kAcha); }

@@ -1,85 +1,66 @@
 // phew: a quick little whirlwind digger with goggles and a long scarf (mint, white).
 #include <cmath>
 
-#include "chara_common.h"
+#include "chara.h"
 
 namespace chara {
 namespace {
 
-const Shade kMint{0x9cf8d0, 0x48d8a0, 0x1c9870};
-const Shade kMintDark{0x40b890, 0x208868, 0x105848};
-const Shade kScarf{0xffffff, 0xe4eef0, 0xa8bcc8};
-const Shade kSkin{0xffe8d0, 0xf8c8a0, 0xd09070};
-const Shade kGlass{0xc8f8ff, 0x58c0f0, 0x2870b0};
-const Shade kStrap{0x988070, 0x705040, 0x483028};
-const Shade kBoot{0xffffff, 0xd8e0e8, 0x98a8b8};
-const Shade kShorts{0x4890a0, 0x2c6878, 0x184050};
+constexpr Tones kMint{0x9cf8d0, 0x48d8a0, 0x1c9870};
+constexpr Tones kMintDark{0x40b890, 0x208868, 0x105848};
+constexpr Tones kScarf{0xffffff, 0xe4eef0, 0xa8bcc8};
+constexpr Tones kSkin{0xffe8d0, 0xf8c8a0, 0xd09070};
+constexpr Tones kGlass{0xc8f8ff, 0x58c0f0, 0x2870b0};
+constexpr Tones kStrap{0x988070, 0x705040, 0x483028};
+constexpr Tones kBoot{0xffffff, 0xd8e0e8, 0x98a8b8};
+constexpr Tones kShorts{0x4890a0, 0x2c6878, 0x184050};
 
 void Scarf(Canvas& c, float x, float y, int phase, float lift) {
     // The long tail streams behind, waving.
     float px = x, py = y;
     for (int i = 1; i <= 6; ++i) {
-        const float nx = x + 2.6f * i, ny = y + 0.7f * i - lift * i + std::sin(phase * 1.57f + i * 1.1f) * 1.3f;
-        Fill(c, Capsule(px, py, nx, ny, i < 6 ? 1.6f : 1.2f), (i % 3 == 2) ? kMint : kScarf, {1, 0.6f, 1.0f});
+        const float fi = float(i);
+        const float nx = x + 2.6f * fi, ny = y + 0.7f * fi - lift * fi + std::sin(float(phase) * 1.57f + fi * 1.1f) * 1.3f;
+        Part(c, Capsule(px, py, nx, ny, i < 6 ? 1.6f : 1.2f), (i % 3 == 2) ? kMint : kScarf, {1, 0.6f, 1.0f});
         px = nx;
         py = ny;
     }
 }
 
-void Tornado(Canvas& c, int k) {
-    // The whirlwind form of the special move: stacked spinning rings.
+// The whirlwind form of the special move (extra 1..3) replaces the figure: stacked spinning
+// rings, a goggle glint and streaming scarf ends in the wind.
+bool Tornado(Canvas& c, const Pose& p) {
+    if (p.extra < 1 || p.extra > 3) return false;
+    const int k = p.extra;
     for (int i = 0; i < 7; ++i) {
-        const float y = 28 - i * 3.6f, rx = 3.5f + i * 1.6f, sh = std::sin((k * 2.1f + i) * 1.3f) * 2.0f;
-        Fill(c, Ellipse(18 + sh, y, rx, 2.3f), (i + k) % 2 ? kMint : kScarf, {1, 0.8f, 1.2f});
+        const float y = 28 - float(i) * 3.6f, rx = 3.5f + float(i) * 1.6f, sh = std::sin((float(k) * 2.1f + float(i)) * 1.3f) * 2.0f;
+        Part(c, Ellipse(18 + sh, y, rx, 2.3f), (i + k) % 2 ? kMint : kScarf, {1, 0.8f, 1.2f});
     }
-    // Goggle glint and streaming scarf ends in the wind.
-    Fill(c, Circle(15 + (k % 3), 15, 1.8f), kGlass);
-    Dot(c, 14 + (k % 3), 14, 0xffffff);
-    Fill(c, Capsule(23 + k, 8, 31, 5 + k, 1.2f), kScarf);
-    for (int i = 0; i < 3; ++i) Flat(c, Rect(3 + i * 2 + k, 10 + i * 7, 7 + i * 2 + k, 11 + i * 7), 0xe8fff8);
+    Part(c, Disc(float(15 + (k % 3)), 15, 1.8f), kGlass);
+    Dot(c, float(14 + (k % 3)), 14, 0xffffff);
+    Part(c, Capsule(float(23 + k), 8, 31, float(5 + k), 1.2f), kScarf);
+    for (int i = 0; i < 3; ++i)
+        Flat(c, Rect(float(3 + i * 2 + k), float(10 + i * 7), float(7 + i * 2 + k), float(11 + i * 7)), 0xe8fff8);
+    return true;
 }
 
-void Figure(Canvas& c, const Pose& p) {
-    if (p.extra >= 1 && p.extra <= 3) {
-        Tornado(c, p.extra);
-        return;
-    }
-    c.rot = p.rot;
-    Build b;
-    b.headR = 7.2f;
-    b.bodyRX = 4.6f;
-    b.bodyRY = 4.6f;
-    b.legLen = 4.2f;
-    b.armLen = 5.0f;
-    Rig r = MakeRig(p, b);
-    c.pivx = r.cx;
-    c.pivy = r.ground - 10;
-    const bool back = p.view == 1, front = p.view == 2;
-    // Back limbs.
-    Fill(c, Capsule(r.shBX, r.shBY, r.handBX, r.handBY, 1.5f), kMintDark);
-    Fill(c, Circle(r.handBX, r.handBY, 1.7f), kBoot);
-    Fill(c, Capsule(r.hipBX, r.hipBY, r.footBX, r.footBY, 1.6f), kShorts);
-    Fill(c, Ellipse(r.footBX - 0.5f, r.footBY - 0.3f, 2.3f, 1.6f), kBoot);
-    if (!back) Scarf(c, r.headX + 3, r.headY + 6.5f, p.phase, p.dy < -2 ? 0.6f : 0.0f);
-    // Body.
-    Fill(c, Ellipse(r.bodyX, r.bodyY, r.bodyRX, r.bodyRY), kMint);
-    if (!back) Fill(c, Ellipse(r.bodyX - 1.2f, r.bodyY + 1, r.bodyRX * 0.55f, r.bodyRY * 0.6f), kScarf, {0, 0.6f, 1.0f});
-    Fill(c, Capsule(r.hipFX, r.hipFY, r.footFX, r.footFY, 1.6f), kShorts);
-    Fill(c, Ellipse(r.footFX - 0.8f, r.footFY - 0.3f, 2.5f, 1.6f), kBoot);
-    // The front arm: hanging, it tucks under the chin; raised, it goes over the head.
-    auto frontArm = [&] {
-        Fill(c, Capsule(r.shFX, r.shFY, r.handFX, r.handFY, 1.5f), kMint);
-        Fill(c, Circle(r.handFX, r.handFY, 1.8f), kBoot);
-    };
-    if (std::fabs(p.armF) < 90) frontArm();
-    // Head: mint hair with a whirl tuft, goggles on the brow.
-    const float hx = r.headX, hy = r.headY, R = r.headR;
-    Fill(c, Union(Poly({hx + 1, hy - R + 1.5f, hx + 6, hy - R - 4, hx + 4.5f, hy - R + 3}), Circle(hx, hy, R)), kMint);
-    if (!back) {
+void Torso(Canvas& c, const Body& b, const Pose& p) {
+    const Rig& r = b.r;
+    if (!b.back) Scarf(c, r.headX + 3, r.headY + 6.5f, p.phase, p.dy < -2 ? 0.6f : 0.0f);
+    Part(c, Ellipse(r.bodyX, r.bodyY, r.bodyRX, r.bodyRY), kMint);
+    if (!b.back) Part(c, Ellipse(r.bodyX - 1.2f, r.bodyY + 1, r.bodyRX * 0.55f, r.bodyRY * 0.6f), kScarf, {0, 0.6f, 1.0f});
+}
+
+// Mint hair with a whirl tuft, goggles on the brow, the scarf knot at the neck.
+void Head(Canvas& c, const Body& b, const Pose& p) {
+    const float hx = b.hx, hy = b.hy, R = b.r.headR;
+    const bool front = b.front;
+    Part(c, Union(Poly({hx + 1, hy - R + 1.5f, hx + 6, hy - R - 4, hx + 4.5f, hy - R + 3}), Disc(hx, hy, R)), kMint);
+    if (!b.back) {
         const float fx = front ? hx - 0.5f : hx - 1.6f;
-        Fill(c, Ellipse(fx, hy + 1.6f, R * 0.8f, R * 0.72f), kSkin, {0, 0.8f, 1.2f});
+        Part(c, Ellipse(fx, hy + 1.6f, R * 0.8f, R * 0.72f), kSkin, {0, 0.8f, 1.2f});
         // Fringe over the face.
-        Fill(c, Poly({hx - R - 0.5f, hy - 1, hx - R + 1, hy - 4, hx + 2, hy - R + 0.5f, hx + R - 1, hy - 1, hx + 3, hy - 1.5f,
+        Part(c, Poly({hx - R - 0.5f, hy - 1, hx - R + 1, hy - 4, hx + 2, hy - R + 0.5f, hx + R - 1, hy - 1, hx + 3, hy - 1.5f,
                       hx + 0.5f, hy - 0.5f, hx - 2.5f, hy - 1.5f}),
              kMint, {0, 0.7f, 0});
         const float ex = front ? hx - 3.5f : hx - 5.0f;
@@ -87,102 +68,84 @@ void Figure(Canvas& c, const Pose& p) {
         MouthAt(c, front ? hx - 1.5f : hx - 3.5f, hy + 4.5f, p.mouth);
         if (p.eye != Eye::Wide) Dot(c, ex - 0.5f, hy + 3, kBlush);
     } else {
-        Fill(c, Circle(hx + 1, hy, 2.5f), kMintDark, {0, 0, 1});
+        Part(c, Disc(hx + 1, hy, 2.5f), kMintDark, {0, 0, 1});
     }
     // Goggles strap and lenses.
-    Fill(c, Poly({hx - R, hy - 4.5f, hx + R, hy - 3.5f, hx + R, hy - 2, hx - R, hy - 3}), kStrap, {0, 0, 0.8f});
-    if (!back) {
-        Fill(c, Circle(hx - 4, hy - 4.5f, 2.4f), kGlass);
-        Fill(c, Circle(hx + 0.8f, hy - 4.2f, 2.2f), kGlass);
+    Part(c, Poly({hx - R, hy - 4.5f, hx + R, hy - 3.5f, hx + R, hy - 2, hx - R, hy - 3}), kStrap, {0, 0, 0.8f});
+    if (!b.back) {
+        Part(c, Disc(hx - 4, hy - 4.5f, 2.4f), kGlass);
+        Part(c, Disc(hx + 0.8f, hy - 4.2f, 2.2f), kGlass);
         Dot(c, hx - 5, hy - 5.5f, 0xffffff);
     }
-    // Scarf knot at the neck.
-    Fill(c, Ellipse(r.headX + 0.5f, r.headY + R - 0.8f, 3.8f, 1.6f), kScarf);
-    if (back) Scarf(c, r.headX + 3, r.headY + 6.5f, p.phase, 0.8f);
-    if (std::fabs(p.armF) >= 90) frontArm();
-    c.rot = 0;
-    DrawFx(c, p.fx, hx, hy, r.ground, p.phase);
-}
-
-std::vector<CellPose> Table() {
-    std::vector<CellPose> t = CommonActionPoses();
-    auto add = [&](int n, Pose p) { t.push_back({n, p}); };
-    Pose p;
-    // Rest: a springy bob with the scarf streaming.
-    p = {}; p.phase = 0; add(0, p);
-    p.dy = -1; p.squash = -0.5f; p.phase = 1; p.armF = 20; add(1, p);
-    p = {}; p.squash = 0.6f; p.phase = 2; p.armF = 5; add(2, p);
-    p = {}; p.eye = Eye::Blink; p.phase = 3; add(10, p);
-    // Win loop: jumping cheer.
-    p = {}; p.dy = -4; p.squash = -0.8f; p.armF = 165; p.armB = -160; p.legF = 25; p.legB = -20; p.eye = Eye::Happy; p.mouth = Mouth::Grin; p.fx = FxSpark; p.phase = 1;
-    add(8, p);
-    p = {}; p.squash = 1.0f; p.armF = 130; p.armB = -130; p.eye = Eye::Happy; p.mouth = Mouth::Grin; p.fx = FxSpark; p.phase = 3;
-    add(9, p);
-    // Winding up, then a spin on the spot.
-    p = {}; p.squash = 1.2f; p.armF = -40; p.armB = -70; p.tilt = 1.5f; p.eye = Eye::Angry; p.mouth = Mouth::Flat; p.phase = 2;
-    add(16, p);
-    p = {}; p.armF = 95; p.armB = -95; p.eye = Eye::Happy; p.mouth = Mouth::Grin; p.fx = FxSpeed; p.phase = 0;
-    add(17, p);
-    p = {}; p.view = 1; p.armF = 95; p.armB = -95; p.mouth = Mouth::None; p.fx = FxSpeed; p.phase = 1;
-    add(18, p);
-    p = {}; p.mirror = true; p.armF = 95; p.armB = -95; p.eye = Eye::Happy; p.mouth = Mouth::Grin; p.phase = 2;
-    add(19, p);
-    p = {}; p.view = 2; p.armF = 100; p.armB = -100; p.eye = Eye::Happy; p.mouth = Mouth::Grin; p.fx = FxSpeed; p.phase = 3;
-    add(20, p);
-    // Nervous glances.
-    p = {}; p.look = 1; p.armF = 30; p.armB = -10; p.eye = Eye::Open; p.mouth = Mouth::Wavy; p.fx = FxSweat; p.phase = 0;
-    add(21, p);
-    p = {}; p.eye = Eye::Wide; p.armF = 60; p.armB = 20; p.mouth = Mouth::Wavy; p.fx = FxSweat; p.phase = 2; p.squash = 0.4f;
-    add(22, p);
-    // Arms up, a hop, the whirlwind.
-    p = {}; p.armF = 170; p.armB = -170; p.eye = Eye::Happy; p.mouth = Mouth::Open; p.phase = 1;
-    add(23, p);
-    p = {}; p.dy = -3; p.squash = -0.8f; p.armF = 120; p.armB = -60; p.legF = 30; p.legB = -25; p.eye = Eye::Open; p.mouth = Mouth::Open; p.phase = 2;
-    add(24, p);
-    p = {}; p.extra = 1; add(25, p);
-    p.extra = 2; add(26, p);
-    p.extra = 3; add(27, p);
-    // Landing: ready, squash, recover, balance.
-    p = {}; p.armF = 20; p.armB = -30; p.mouth = Mouth::Grin; p.phase = 1;
-    add(28, p);
-    p = {}; p.squash = 2.4f; p.armF = 80; p.armB = -80; p.legF = 45; p.legB = -40; p.eye = Eye::Shut; p.mouth = Mouth::Flat; p.fx = FxDust; p.phase = 2;
-    add(29, p);
-    p = {}; p.squash = 1.0f; p.armF = 60; p.armB = -60; p.legF = 20; p.legB = -20; p.eye = Eye::Blink; p.phase = 3;
-    add(30, p);
-    p = {}; p.armF = 90; p.armB = -90; p.eye = Eye::Open; p.mouth = Mouth::Smile; p.phase = 0;
-    add(31, p);
-    // End of a run: skid, pump the fist, a cool pose.
-    p = {}; p.tilt = -1.5f; p.armF = -30; p.armB = -60; p.legF = 40; p.legB = 10; p.eye = Eye::Shut; p.mouth = Mouth::Grin; p.fx = FxDust; p.phase = 1;
-    add(32, p);
-    p = {}; p.dy = -1; p.armF = 170; p.armB = -30; p.eye = Eye::Happy; p.mouth = Mouth::Grin; p.phase = 2;
-    add(33, p);
-    p = {}; p.armF = 110; p.armB = -20; p.squash = 0.5f; p.eye = Eye::Happy; p.mouth = Mouth::Open; p.phase = 3;
-    add(34, p);
-    p = {}; p.armF = 140; p.armB = -10; p.eye = Eye::Open; p.mouth = Mouth::Grin; p.fx = FxSpark; p.phase = 0;
-    add(35, p);
-    // Defeat: sitting and crying, and the collapse before it.
-    p = {}; p.squash = 2.2f; p.dy = 2; p.legF = 80; p.legB = 75; p.armF = 100; p.armB = -20; p.eye = Eye::Cry; p.mouth = Mouth::Shout; p.fx = FxTears; p.phase = 0;
-    add(36, p);
-    p.eye = Eye::Cry; p.armF = 120; p.fx = FxTears; p.phase = 1; p.tilt = 0.5f;
-    add(37, p);
-    p = {}; p.squash = 2.4f; p.dy = 2; p.legF = 85; p.legB = 80; p.armF = 10; p.armB = -10; p.eye = Eye::Sad; p.mouth = Mouth::Frown; p.tilt = 1.5f; p.phase = 2;
-    add(38, p);
-    // A somersault in the air.
-    p = {}; p.dy = -5; p.rot = -100; p.armF = 150; p.armB = -150; p.legF = 60; p.legB = 50; p.eye = Eye::Shut; p.mouth = Mouth::Grin; p.phase = 3;
-    add(39, p);
-    return t;
+    Part(c, Ellipse(b.r.headX + 0.5f, b.r.headY + R - 0.8f, 3.8f, 1.6f), kScarf);
+    // Seen from behind, the scarf streams over the back.
+    if (b.back) Scarf(c, b.r.headX + 3, b.r.headY + 6.5f, p.phase, 0.8f);
 }
 
 }  // namespace
 
-ART_PICTURE(imgkez0) { RenderTable(img, Figure, Table()); }
-
-const CharaInfo kPhewInfo = {
-    "PHEW", Figure,
-    [] { Pose p; p.armF = -15; p.armB = -160; p.eye = Eye::Open; p.mouth = Mouth::Open; p.phase = 1; return p; }(),
-    [] { Pose p; p.mouth = Mouth::Smile; return p; }(),
-    [] { Pose p; p.eye = Eye::Wide; p.mouth = Mouth::Shout; return p; }(),
-    17.0f, 11.5f, 4.2f, 1.15f, 0x2c8868, 0x104838, 0xe8fff4, 0x48d8a0,
+const Chara kPhew = {
+    .name = "PHEW",
+    .look =
+        {
+            .build = {.headR = 7.2f, .bodyRX = 4.6f, .bodyRY = 4.6f, .legLen = 4.2f, .armLen = 5.0f},
+            .backArm = {.limb = Stroke(1.5f, kMintDark), .end = Round(1.7f, kBoot)},
+            .backLeg = {.limb = Stroke(1.6f, kShorts), .end = OvalAt(-0.5f, -0.3f, 2.3f, 1.6f, kBoot)},
+            .frontLeg = {.limb = Stroke(1.6f, kShorts), .end = OvalAt(-0.8f, -0.3f, 2.5f, 1.6f, kBoot)},
+            .frontArm = {.limb = Stroke(1.5f, kMint), .end = Round(1.8f, kBoot)},
+            .instead = Tornado,
+            .torso = Torso,
+            .head = Head,
+        },
+    .poses =
+        {
+            // Rest: a springy bob with the scarf streaming.
+            {0, {}},
+            {1, {.dy = -1, .squash = -0.5f, .armF = 20, .phase = 1}},
+            {2, {.squash = 0.6f, .armF = 5, .phase = 2}},
+            {10, {.eye = Eye::Blink, .phase = 3}},
+            // Win loop: jumping cheer.
+            {8, {.dy = -4, .squash = -0.8f, .armF = 165, .armB = -160, .legF = 25, .legB = -20, .eye = Eye::Happy, .mouth = Mouth::Grin, .fx = FxSpark, .phase = 1}},
+            {9, {.squash = 1.0f, .armF = 130, .armB = -130, .eye = Eye::Happy, .mouth = Mouth::Grin, .fx = FxSpark, .phase = 3}},
+            // Winding up, then a spin on the spot.
+            {16, {.squash = 1.2f, .armF = -40, .armB = -70, .eye = Eye::Angry, .mouth = Mouth::Flat, .tilt = 1.5f, .phase = 2}},
+            {17, {.armF = 95, .armB = -95, .eye = Eye::Happy, .mouth = Mouth::Grin, .fx = FxSpeed}},
+            {18, {.armF = 95, .armB = -95, .mouth = Mouth::None, .fx = FxSpeed, .view = 1, .phase = 1}},
+            {19, {.armF = 95, .armB = -95, .eye = Eye::Happy, .mouth = Mouth::Grin, .phase = 2, .mirror = true}},
+            {20, {.armF = 100, .armB = -100, .eye = Eye::Happy, .mouth = Mouth::Grin, .fx = FxSpeed, .view = 2, .phase = 3}},
+            // Nervous glances.
+            {21, {.armF = 30, .mouth = Mouth::Wavy, .look = 1, .fx = FxSweat}},
+            {22, {.squash = 0.4f, .armF = 60, .armB = 20, .eye = Eye::Wide, .mouth = Mouth::Wavy, .fx = FxSweat, .phase = 2}},
+            // Arms up, a hop, the whirlwind.
+            {23, {.armF = 170, .armB = -170, .eye = Eye::Happy, .mouth = Mouth::Open, .phase = 1}},
+            {24, {.dy = -3, .squash = -0.8f, .armF = 120, .armB = -60, .legF = 30, .legB = -25, .mouth = Mouth::Open, .phase = 2}},
+            {25, {.extra = 1}},
+            {26, {.extra = 2}},
+            {27, {.extra = 3}},
+            // Landing: ready, squash, recover, balance.
+            {28, {.armF = 20, .armB = -30, .mouth = Mouth::Grin, .phase = 1}},
+            {29, {.squash = 2.4f, .armF = 80, .armB = -80, .legF = 45, .legB = -40, .eye = Eye::Shut, .mouth = Mouth::Flat, .fx = FxDust, .phase = 2}},
+            {30, {.squash = 1.0f, .armF = 60, .armB = -60, .legF = 20, .legB = -20, .eye = Eye::Blink, .phase = 3}},
+            {31, {.armF = 90, .armB = -90}},
+            // End of a run: skid, pump the fist, a cool pose.
+            {32, {.armF = -30, .armB = -60, .legF = 40, .legB = 10, .eye = Eye::Shut, .mouth = Mouth::Grin, .fx = FxDust, .tilt = -1.5f, .phase = 1}},
+            {33, {.dy = -1, .armF = 170, .armB = -30, .eye = Eye::Happy, .mouth = Mouth::Grin, .phase = 2}},
+            {34, {.squash = 0.5f, .armF = 110, .armB = -20, .eye = Eye::Happy, .mouth = Mouth::Open, .phase = 3}},
+            {35, {.armF = 140, .mouth = Mouth::Grin, .fx = FxSpark}},
+            // Defeat: sitting and crying, and the collapse before it.
+            {36, {.dy = 2, .squash = 2.2f, .armF = 100, .armB = -20, .legF = 80, .legB = 75, .eye = Eye::Cry, .mouth = Mouth::Shout, .fx = FxTears}},
+            {37, {.dy = 2, .squash = 2.2f, .armF = 120, .armB = -20, .legF = 80, .legB = 75, .eye = Eye::Cry, .mouth = Mouth::Shout, .fx = FxTears, .tilt = 0.5f, .phase = 1}},
+            {38, {.dy = 2, .squash = 2.4f, .legF = 85, .legB = 80, .eye = Eye::Sad, .mouth = Mouth::Frown, .tilt = 1.5f, .phase = 2}},
+            // A somersault in the air.
+            {39, {.dy = -5, .armF = 150, .armB = -150, .legF = 60, .legB = 50, .eye = Eye::Shut, .mouth = Mouth::Grin, .rot = -100, .phase = 3}},
+        },
+    .portrait = {.armF = -15, .armB = -160, .mouth = Mouth::Open, .phase = 1},
+    .calm = {},
+    .alarmed = {.eye = Eye::Wide, .mouth = Mouth::Shout},
+    .headX = 17.0f, .headY = 11.5f, .portraitZoom = 4.2f, .faceZoom = 1.15f,
+    .back0 = 0x2c8868, .back1 = 0x104838, .nameTop = 0xe8fff4, .nameBottom = 0x48d8a0,
 };
 
 }  // namespace chara
+
+ART_PICTURE(imgkez0) { chara::DrawSheet(img, chara::kPhew); }

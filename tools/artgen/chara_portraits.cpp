@@ -2,8 +2,8 @@
 // their sheets, so each one looks the same everywhere.
 #include <algorithm>
 
-#include "chara_common.h"
-#include "kit.h"
+#include "chara.h"
+
 
 namespace chara {
 namespace {
@@ -14,19 +14,22 @@ uint32_t Lerp(uint32_t a, uint32_t b, int t, int n) {
 }
 
 }  // namespace
+}  // namespace chara
+
+using namespace chara;
 
 // Portraits face right, large, on black (transparent): the whole figure at about 3.5x, cropped
 // at the knees.
 ART_PICTURE(imgbustup) {
     for (int ch = 0; ch < 8; ++ch) {
-        const CharaInfo& in = Info(ch);
+        const Chara& in = Character(ch);
         Canvas c(128, 112);
         c.scale = in.portraitZoom;
         c.ring = 3;
         c.flip = true;
         c.ox = 60 - in.headX * c.scale;
         c.oy = 50 - in.headY * c.scale;
-        in.figure(c, in.portrait);
+        DrawFigure(c, in.look, in.portrait);
         OutlineAll(c);
         Blit(img, 0, 112 * ch, c);
     }
@@ -36,7 +39,7 @@ ART_PICTURE(imgbustup) {
 // copied opaque), calm above, alarmed below, facing right.
 ART_PICTURE(imgface) {
     for (int ch = 0; ch < 8; ++ch) {
-        const CharaInfo& in = Info(ch);
+        const Chara& in = Character(ch);
         for (int k = 0; k < 2; ++k) {
             const int y0 = 24 * k;
             for (int y = 0; y < 24; ++y) {
@@ -50,7 +53,7 @@ ART_PICTURE(imgface) {
             c.oy = 13.0f - in.headY * c.scale;
             Pose p = k ? in.alarmed : in.calm;
             p.fx = 0;
-            in.figure(c, p);
+            DrawFigure(c, in.look, p);
             OutlineAll(c);
             Blit(img, 17 * ch, y0, c);
             if (k) {
@@ -72,30 +75,28 @@ ART_PICTURE(imgface) {
 // Large names: a gradient caption with an ink outline, centred in 96x24.
 ART_PICTURE(imgname0) {
     for (int ch = 0; ch < 8; ++ch) {
-        const CharaInfo& in = Info(ch);
+        const Chara& in = Character(ch);
         double px = 28;
-        while (px > 12 && (art::kit::CaptionWidth(in.name, px) > 90 || art::kit::CaptionHeight(in.name, px) > 20)) px -= 1;
-        const int w = art::kit::CaptionWidth(in.name, px), h = art::kit::CaptionHeight(in.name, px);
-        art::kit::TextStyle st = art::kit::Outlined(in.nameTop, in.nameBottom);
+        while (px > 12 && (CaptionWidth(in.name, px) > 90 || CaptionHeight(in.name, px) > 20)) px -= 1;
+        const int w = CaptionWidth(in.name, px), h = CaptionHeight(in.name, px);
+        TextStyle st = Outlined(in.nameTop, in.nameBottom);
         st.shadow = 0x302040;
-        art::kit::Caption(img, (96 - w) / 2, 24 * ch + (22 - h) / 2, in.name, px, st);
+        Caption(img, (96 - w) / 2, 24 * ch + (22 - h) / 2, in.name, px, st);
     }
 }
 
 // Small names: the pixel font with a shadow in 36x8, and the mask beside it.
 ART_PICTURE(imgname1) {
     for (int ch = 0; ch < 8; ++ch) {
-        const CharaInfo& in = Info(ch);
-        const int w = art::kit::TextWidth(in.name);
-        art::kit::TextStyle st = art::kit::Solid(in.nameBottom);
+        const Chara& in = Character(ch);
+        const int w = TextWidth(in.name);
+        TextStyle st = Solid(in.nameBottom);
         st.top = in.nameTop;
         st.shadow = 0x201830;
-        art::kit::Text(img, std::max(0, (35 - w) / 2), 8 * ch, in.name, st);
+        Text(img, std::max(0, (35 - w) / 2), 8 * ch, in.name, st);
     }
     // Masks last, once every name is in place.
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 36; ++x) img.set(x + 36, y, 0);
-    art::kit::MakeMask(img, 0, 0, 36, 64, 36, 0);
+    MakeMask(img, 0, 0, 36, 64, 36, 0);
 }
-
-}  // namespace chara

@@ -2,7 +2,10 @@
 // (16 (g mod 16), 16 (g div 16)); the code is ASCII for the printable characters, plus a few
 // symbols in the control range: 1 heart, 2 star, 3 note, 4 sweat drop. The quotes table
 // (src/core/data/win_quote.h) is written in this code.
-#include "front_common.h"
+#include <algorithm>
+#include <cmath>
+
+#include "front.h"
 
 using namespace front;
 

@@ -1,6 +1,9 @@
 // Caption sheets of the scenes between matches: versus and result captions, the stage
 // select, and the ranking and records screens.
-#include "front_common.h"
+#include <algorithm>
+#include <cmath>
+
+#include "front.h"
 
 namespace front {
 namespace {

@@ -1,7 +1,9 @@
 // The ending sheet: banner and its shine, falling petals, the text lines of the ending and
 // credits, and the winner's podium.
-#include "front_common.h"
-#include "front_opening.h"
+#include <algorithm>
+#include <cmath>
+
+#include "front.h"
 
 using namespace front;
 
@@ -112,8 +114,8 @@ ART_PICTURE(imgending) {
         kit::Fill(t, 18, 17, 3, 23, 0xFFD070);
         kit::Fill(t, 66, 17, 4, 23, 0xB06A1C);
         kit::Fill(t, 18, 17, 52, 1, 0xB06A1C);
-        Crystal(t, 8, 39, 14, 0x7CE8FF);
-        Crystal(t, 77, 39, 12, 0xFF9CE8);
+        StandingCrystal(t, 8, 39, 14, 0x7CE8FF);
+        StandingCrystal(t, 77, 39, 12, 0xFF9CE8);
     });
     kit::Caption(pod, 40, 21, "1", 15, kit::TextStyle{0xFFFFFF, 0xFFE070, 0x7A3C10, 0, true});
     kit::Copy(img, 0, 184, pod, 0, 0, 80, 40);

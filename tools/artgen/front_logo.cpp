@@ -1,6 +1,9 @@
 // The maker's logo (Molebyte Works, the little studio behind Quarvel2), the title prompt and
 // notice line, and the About box's picture.
-#include "front_common.h"
+#include <algorithm>
+#include <cmath>
+
+#include "front.h"
 
 namespace front {
 

@@ -1,6 +1,9 @@
 // The world map with the eight stages, and the map marker.
 #include "../../src/core/data/map_point.h"
-#include "front_common.h"
+#include <algorithm>
+#include <cmath>
+
+#include "front.h"
 
 namespace front {
 namespace {

@@ -1,6 +1,9 @@
 // Menu pictures: the scrolling wall, the mode-select lettering, the character-select sheet
 // and the command-list panels.
-#include "front_common.h"
+#include <algorithm>
+#include <cmath>
+
+#include "front.h"
 
 namespace front {
 namespace {

@@ -4,8 +4,10 @@
 // The story: phew finds a glowing dig site on the meadow, acha dashes in, the notice board
 // calls every digger to the Grand Dig-Off, the camera dives through the ground down to the
 // crystal core where old gen waits, and phew jumps in head first.
-#include "front_opening.h"
-#include "front_common.h"
+#include <algorithm>
+#include <cmath>
+
+#include "front.h"
 
 namespace front {
 namespace {
@@ -154,7 +156,7 @@ void TitleBackground(Image& img) {
         const int x = 6 + int(Hash(i, 0, 205) % 308), y = 300 + int(Hash(i, 1, 205) % 34);
         if (x > 84 && x < 296 && y < 330) continue;  // the notice line and the ending's podium
         static const uint32_t cc[3] = {0x7CE8FF, 0xFF9CE8, 0xC8A8FF};
-        Crystal(img, x, y, 6 + int(Hash(i, 2, 205) % 8), cc[i % 3]);
+        StandingCrystal(img, x, y, 6 + int(Hash(i, 2, 205) % 8), cc[i % 3]);
     }
 }
 
@@ -336,7 +338,7 @@ void SceneCore(Image& t) {
         const double a = i * 2 * kPi / 14;
         const int x = 80 + int(std::cos(a) * 66), y = 60 + int(std::sin(a) * 46) + 10;
         static const uint32_t cc[3] = {0x7CE8FF, 0xFF9CE8, 0xC8A8FF};
-        Crystal(t, x, y, 10 + int(Hash(i, 0, 340) % 10), cc[i % 3]);
+        StandingCrystal(t, x, y, 10 + int(Hash(i, 0, 340) % 10), cc[i % 3]);
     }
     // Old gen sits in the middle, his core glowing gold.
     Sprite(t, 50, 18, 60, 80, [&](Image& s) { ChibiBody(s, 7, 30, 78, 3.4, 2); });
@@ -412,7 +414,7 @@ ART_PICTURE(imgopening) {
                 s.set(x - 8, y, edge < 90 ? 0xF0FCFF : 0x9CE8FF);
             }
         }
-        Crystal(s, 64, 46, 34, 0x7CE8FF);
+        StandingCrystal(s, 64, 46, 34, 0x7CE8FF);
         for (int i = 0; i < 8; ++i) {
             const int x = 30 + int(Hash(i, 0, 350) % 70), y = 6 + int(Hash(i, 1, 350) % 50);
             kit::Fill(s, x - 2, y, 5, 1, 0xFFFFFF);

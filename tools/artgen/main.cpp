@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "art.h"
@@ -13,17 +12,14 @@
 namespace art {
 namespace {
 
-std::map<std::string, DrawFn>& Drawers() {
-    static std::map<std::string, DrawFn> drawers;
-    return drawers;
-}
-
-// A picture nobody has drawn yet: a plain checker so that it is visibly unfinished but never
-// fully transparent.
-void DrawPlaceholder(Image& img) {
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) img.set(x, y, ((x / 8 + y / 8) & 1) ? 0x606070 : 0x404050);
-}
+// Every catalogue picture with its drawer, in catalogue order.
+struct Drawer {
+    CatalogEntry picture;
+    void (*draw)(Image&);
+};
+#define ART_CATALOG_DRAWER(name, w, h) {{#name, w, h}, &pictures::name},
+constexpr Drawer kDrawers[] = {ART_CATALOG(ART_CATALOG_DRAWER)};
+#undef ART_CATALOG_DRAWER
 
 bool WriteCanvas(const std::string& path) {
     // 24-bit bottom-up BMP, 320x224, mid grey (its content never matters).
@@ -39,13 +35,6 @@ bool WriteCanvas(const std::string& path) {
 }
 
 }  // namespace
-
-Registrar::Registrar(const char* name, DrawFn fn) {
-    if (!Drawers().emplace(name, fn).second) {
-        std::fprintf(stderr, "artgen: picture %s is drawn twice\n", name);
-        std::exit(1);
-    }
-}
 
 CairoOn::CairoOn(Image& img) : img_(img) {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, img.w);
@@ -81,15 +70,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string outdir = argv[1];
-    auto& drawers = art::Drawers();
-    for (const auto& [name, fn] : drawers) {
-        bool known = false;
-        for (const auto& e : art::Catalog()) known = known || name == e.name;
-        if (!known) {
-            std::fprintf(stderr, "artgen: %s is not in the picture catalogue\n", name.c_str());
-            return 1;
-        }
-    }
     std::ofstream bin(outdir + "/pictures.bin", std::ios::binary);
     std::ofstream inc(outdir + "/pictures_catalog.inc");
     if (!bin || !inc) {
@@ -97,13 +77,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     unsigned long offset = 0;
-    for (const auto& e : art::Catalog()) {
+    for (const auto& [e, draw] : art::kDrawers) {
         art::Image img(e.w, e.h, 0);
-        auto it = drawers.find(e.name);
-        if (it != drawers.end())
-            it->second(img);
-        else
-            art::DrawPlaceholder(img);
+        draw(img);
         if (img.w != e.w || img.h != e.h || img.px.size() != size_t(e.w) * e.h) {
             std::fprintf(stderr, "artgen: %s changed its size\n", e.name);
             return 1;

@@ -1,13 +1,12 @@
 // imgstg0: a windy meadow over brown earth and roots.
 #include <cmath>
 
-#include "stage_kit.h"
+#include "kit.h"
 
 namespace {
 
 using art::Image;
 using namespace art::kit;
-using namespace art::stage;
 
 void Wind(Image& s, int x, int y, int len) {
     // a gust: a long streak curling up at its end

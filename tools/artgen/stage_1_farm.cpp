@@ -1,13 +1,12 @@
 // imgstg1: rolling farm hills over clay with fossils.
 #include <cmath>
 
-#include "stage_kit.h"
+#include "kit.h"
 
 namespace {
 
 using art::Image;
 using namespace art::kit;
-using namespace art::stage;
 
 // A coiled shell fossil: a spiral of rings in pale bone colour.
 void Ammonite(Image& s, int cx, int cy, int r) {

@@ -1,11 +1,10 @@
 // imgstg2: a stormy marsh over wet caves with glowing moss.
-#include "stage_kit.h"
+#include "kit.h"
 
 namespace {
 
 using art::Image;
 using namespace art::kit;
-using namespace art::stage;
 
 void Bolt(Image& s, int x, int y) {
     const int pts[6][2] = {{0, 0}, {-5, 12}, {1, 12}, {-6, 28}, {6, 10}, {0, 10}};

@@ -1,11 +1,10 @@
 // imgstg3: a red canyon over hot sandstone.
-#include "stage_kit.h"
+#include "kit.h"
 
 namespace {
 
 using art::Image;
 using namespace art::kit;
-using namespace art::stage;
 
 // A flat-topped mesa with a lit left face.
 void Mesa(Image& s, int x, int top, int w, int bottom, uint32_t c) {

@@ -2,13 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stage_kit.h"
+#include "kit.h"
 
 namespace {
 
 using art::Image;
 using namespace art::kit;
-using namespace art::stage;
 
 // A round tree: trunk and a two-tone crown.
 void Tree(Image& s, int x, int ground, int r) {

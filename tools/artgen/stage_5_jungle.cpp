@@ -1,11 +1,10 @@
 // imgstg5: a jungle with vines over slime caverns.
-#include "stage_kit.h"
+#include "kit.h"
 
 namespace {
 
 using art::Image;
 using namespace art::kit;
-using namespace art::stage;
 
 void Leaf(Image& s, int x, int y, int len, int dir, uint32_t c) {
     for (int i = 0; i < len; ++i) {

@@ -1,13 +1,12 @@
 // imgstg6: a rusty factory yard over pipes and magma.
 #include <utility>
 
-#include "stage_kit.h"
+#include "kit.h"
 
 namespace {
 
 using art::Image;
 using namespace art::kit;
-using namespace art::stage;
 
 void Chimney(Image& s, int x, int top, int w, int bottom) {
     Fill(s, x - 1, top - 1, w + 2, bottom - top + 1, kInk);

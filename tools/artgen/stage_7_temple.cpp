@@ -1,11 +1,10 @@
 // imgstg7: a crystal temple over the deep crystal core.
-#include "stage_kit.h"
+#include "kit.h"
 
 namespace {
 
 using art::Image;
 using namespace art::kit;
-using namespace art::stage;
 
 void Column(Image& s, int x, int top, int bottom) {
     Fill(s, x - 1, top, 10, bottom - top, kInk);

@@ -1,10 +1,10 @@
-// The character puppet kit: shapes, shading, faces, effects and cell rendering.
-#include "chara_common.h"
+// The kit's puppets: shapes, shading, faces and effects (see kit_puppet.h).
+#include "kit_puppet.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace chara {
+namespace art::kit {
 
 ShapeFn Ellipse(float cx, float cy, float rx, float ry) {
     return [=](float x, float y) {
@@ -12,7 +12,7 @@ ShapeFn Ellipse(float cx, float cy, float rx, float ry) {
         return u * u + v * v <= 1.0f;
     };
 }
-ShapeFn Circle(float cx, float cy, float r) { return Ellipse(cx, cy, r, r); }
+ShapeFn Disc(float cx, float cy, float r) { return Ellipse(cx, cy, r, r); }
 ShapeFn RotEllipse(float cx, float cy, float rx, float ry, float deg) {
     const float cs = std::cos(Rad(deg)), sn = std::sin(Rad(deg));
     return [=](float x, float y) {
@@ -72,12 +72,12 @@ bool InsideAt(const Canvas& c, const ShapeFn& s, float px, float py) {
 }
 }  // namespace
 
-void Fill(Canvas& c, const ShapeFn& s, const Shade& sh, FillOpt o) {
+void Part(Canvas& c, const ShapeFn& s, const Tones& sh, PartOpt o) {
     std::vector<uint8_t> in(size_t(c.w) * c.h, 0);
     bool any = false;
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x)
-            if (InsideAt(c, s, x + 0.5f, y + 0.5f)) in[y * c.w + x] = 1, any = true;
+            if (InsideAt(c, s, float(x) + 0.5f, float(y) + 0.5f)) in[y * c.w + x] = 1, any = true;
     if (!any) return;
     auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < c.w && y < c.h && in[y * c.w + x]; };
     if (o.ring && c.ring > 0) {
@@ -106,7 +106,7 @@ void Fill(Canvas& c, const ShapeFn& s, const Shade& sh, FillOpt o) {
         for (int x = 0; x < c.w; ++x) {
             if (!at(x, y)) continue;
             uint32_t col = sh.mid;
-            const float cx = x + 0.5f, cy = y + 0.5f;
+            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
             const bool lo = o.loD > 0 && !InsideAt(c, s, cx + o.loD * 0.55f * s2, cy + o.loD * 0.85f * s2);
             const bool hi = o.hiD > 0 && !InsideAt(c, s, cx - o.hiD * 0.7f * s2, cy - o.hiD * 0.8f * s2);
             if (lo && !hi)
@@ -122,7 +122,7 @@ void Dot(Canvas& c, float x, float y, uint32_t col) { Flat(c, Rect(x, y, x + 1, 
 void DotLine(Canvas& c, float x0, float y0, float x1, float y1, uint32_t col) {
     const int n = int(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)));
     for (int i = 0; i <= n; ++i) {
-        const float t = n ? float(i) / n : 0;
+        const float t = n ? float(i) / float(n) : 0;
         Dot(c, std::floor(x0 + (x1 - x0) * t + 0.5f), std::floor(y0 + (y1 - y0) * t + 0.5f), col);
     }
 }
@@ -180,7 +180,7 @@ void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris
     const float lx = look == 1 ? 1.0f : 0.0f;  // pupils shift when glancing back
     const float ly = look == 2 ? -1.0f : look == 3 ? 1.0f : 0.0f;
     for (int k = 0; k < 2; ++k) {
-        const float ex = x + k * gap, ey = y;
+        const float ex = x + float(k) * gap, ey = y;
         switch (e) {
             case Eye::Open:
             case Eye::Angry:
@@ -190,17 +190,17 @@ void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris
                     Flat(c, Ellipse(ex + 1, ey + 1.5f, 1.35f, 1.9f), line == kEyeInk ? kEyeInk : line);
                     Flat(c, Ellipse(cx, cy + 0.15f, 1.0f, 1.45f), Mixed(iris));
                     Flat(c, Ellipse(cx, cy + 0.35f, 0.55f, 0.85f), iris);
-                    Flat(c, Circle(cx - 0.45f, cy - 0.65f, 0.42f), kWhite);
-                    Flat(c, Circle(cx + 0.45f, cy + 0.8f, 0.22f), kWhite);
-                    if (e == Eye::Angry) DotLine(c, ex - 1 + k, ey - 2 + k, ex + 2 - k, ey - 1 - k + 1, line);
+                    Flat(c, Disc(cx - 0.45f, cy - 0.65f, 0.42f), kSoftWhite);
+                    Flat(c, Disc(cx + 0.45f, cy + 0.8f, 0.22f), kSoftWhite);
+                    if (e == Eye::Angry) DotLine(c, ex - 1 + float(k), ey - 2 + float(k), ex + 2 - float(k), ey - 1 - float(k) + 1, line);
                     break;
                 }
                 Flat(c, Rect(ex, ey + ly, ex + 2, ey + 3 + ly), iris);
-                Dot(c, ex + lx, ey + ly, kWhite);
-                if (e == Eye::Angry) DotLine(c, ex - 1 + k, ey - 2 + k, ex + 2 - k, ey - 1 - k + 1, line);
+                Dot(c, ex + lx, ey + ly, kSoftWhite);
+                if (e == Eye::Angry) DotLine(c, ex - 1 + float(k), ey - 2 + float(k), ex + 2 - float(k), ey - 1 - float(k) + 1, line);
                 break;
             case Eye::Wide:
-                Flat(c, Rect(ex - 0.5f, ey - 1, ex + 2.5f, ey + 3), kWhite);
+                Flat(c, Rect(ex - 0.5f, ey - 1, ex + 2.5f, ey + 3), kSoftWhite);
                 Flat(c, Rect(ex + 0.5f * lx, ey + ly, ex + 1 + 0.5f * lx, ey + 2 + ly), iris);
                 break;
             case Eye::Blink:
@@ -241,7 +241,7 @@ void MouthAt(Canvas& c, float x, float y, Mouth m) {
             break;
         case Mouth::Grin:
             Flat(c, Rect(x, y, x + 3, y + 2), kMouth);
-            Flat(c, Rect(x, y, x + 3, y + 1), kWhite);
+            Flat(c, Rect(x, y, x + 3, y + 1), kSoftWhite);
             break;
         case Mouth::Open:
             Flat(c, Rect(x + 0.5f, y, x + 2.5f, y + 2), kMouth);
@@ -273,14 +273,14 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
     c.rot = 0;
     const int ring = c.ring;
     if (fx & FxSweat) {
-        const float x = hx + 6 + (v & 1), y = hy - 4 + (v & 1);
-        FlatRing(c, Union(Circle(x, y + 2, 1.3f), Poly({x - 1.2f, y + 2, x + 1.2f, y + 2, x, y - 1})), 0x88d8ff);
-        Dot(c, x - 0.5f, y + 1, kWhite);
+        const float x = hx + 6 + float(v & 1), y = hy - 4 + float(v & 1);
+        FlatRing(c, Union(Disc(x, y + 2, 1.3f), Poly({x - 1.2f, y + 2, x + 1.2f, y + 2, x, y - 1})), 0x88d8ff);
+        Dot(c, x - 0.5f, y + 1, kSoftWhite);
     }
     if (fx & FxTears) {
-        const float x = hx - 5, y = hy + 3 + (v & 1) * 2;
+        const float x = hx - 5, y = hy + 3 + float((v & 1) * 2);
         FlatRing(c, Rect(x, y, x + 1, y + 2), 0x70c8f8);
-        FlatRing(c, Rect(x - 2, y + 3 - (v & 1), x - 1, y + 5 - (v & 1)), 0x70c8f8);
+        FlatRing(c, Rect(x - 2, y + 3 - float(v & 1), x - 1, y + 5 - float(v & 1)), 0x70c8f8);
     }
     if (fx & FxStars) {
         for (int i = 0; i < 3; ++i) {
@@ -292,7 +292,7 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
         }
     }
     if (fx & FxZzz) {
-        const float x = hx + 5 + (v & 1), y = hy - 9 - (v & 1);
+        const float x = hx + 5 + float(v & 1), y = hy - 9 - float(v & 1);
         DotLine(c, x, y, x + 2, y, 0xc8e0ff);
         DotLine(c, x + 2, y, x, y + 2, 0xc8e0ff);
         DotLine(c, x, y + 2, x + 2, y + 2, 0xc8e0ff);
@@ -303,8 +303,8 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
     }
     if (fx & FxSpeed) {
         for (int i = 0; i < 3; ++i) {
-            const float y = gy - 4 - i * 6 + (v & 1), x = 27 + ((i + v) % 2) * 2;
-            Flat(c, Rect(x, y, x + 6 - i, y + 1), 0xe8f8ff);
+            const float y = gy - 4 - float(i * 6) + float(v & 1), x = float(27 + ((i + v) % 2) * 2);
+            Flat(c, Rect(x, y, x + 6 - float(i), y + 1), 0xe8f8ff);
         }
     }
     if (fx & FxSpark) {
@@ -316,22 +316,22 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
             Dot(c, x, y + 1, 0xfff8c0);
             Dot(c, x - 1, y, 0xfff8c0);
             Dot(c, x + 1, y, 0xfff8c0);
-            Dot(c, x, y, kWhite);
+            Dot(c, x, y, kSoftWhite);
         }
     }
     if (fx & FxDust) {
-        FlatRing(c, Circle(8 + (v & 1), gy - 1, 2.0f), 0xe0d0b0);
-        FlatRing(c, Circle(28 - (v & 1), gy - 1, 2.0f), 0xe0d0b0);
-        FlatRing(c, Circle(5, gy - 3 - (v & 1), 1.2f), 0xf0e4cc);
+        FlatRing(c, Disc(float(8 + (v & 1)), gy - 1, 2.0f), 0xe0d0b0);
+        FlatRing(c, Disc(float(28 - (v & 1)), gy - 1, 2.0f), 0xe0d0b0);
+        FlatRing(c, Disc(5, gy - 3 - float(v & 1), 1.2f), 0xf0e4cc);
     }
     if (fx & FxNotes) {
-        const float x = hx + 7, y = hy - 8 + (v & 1) * 2;
+        const float x = hx + 7, y = hy - 8 + float((v & 1) * 2);
         FlatRing(c, Union(Ellipse(x, y + 4, 1.5f, 1.1f), Rect(x + 0.5f, y, x + 1.5f, y + 4)), 0xffe070);
         Dot(c, x + 1.5f, y, 0xffe070);
         Dot(c, x + 2.5f, y + 1, 0xffe070);
     }
     if (fx & FxBolt) {
-        const float x = hx + 8 - (v & 1) * 16, y = hy - 6;
+        const float x = hx + 8 - float((v & 1) * 16), y = hy - 6;
         FlatRing(c, Poly({x + 1, y, x + 3, y, x + 1.5f, y + 3, x + 3, y + 3, x, y + 7, x + 0.8f, y + 4, x - 0.5f, y + 4}),
                  0xfff040);
     }
@@ -341,13 +341,13 @@ void DrawFx(Canvas& c, unsigned fx, float hx, float hy, float gy, int v) {
         FlatRing(c, Rect(x, y + 5, x + 2, y + 7), 0xff5040);
     }
     if (fx & FxHeart) {
-        const float x = hx + 7, y = hy - 9 - (v & 1);
-        FlatRing(c, Union(Union(Circle(x - 1, y, 1.3f), Circle(x + 1.2f, y, 1.3f)), Poly({x - 2.4f, y + 0.4f, x + 2.6f, y + 0.4f, x + 0.1f, y + 3.2f})),
+        const float x = hx + 7, y = hy - 9 - float(v & 1);
+        FlatRing(c, Union(Union(Disc(x - 1, y, 1.3f), Disc(x + 1.2f, y, 1.3f)), Poly({x - 2.4f, y + 0.4f, x + 2.6f, y + 0.4f, x + 0.1f, y + 3.2f})),
                  0xff6088);
     }
     if (fx & FxFlame) {
         for (int i = 0; i < 2; ++i) {
-            const float x = 27 + i * 3 + (v & 1), y = gy - 6 - i * 7;
+            const float x = float(27 + i * 3 + (v & 1)), y = gy - 6 - float(i * 7);
             FlatRing(c, Poly({x, y - 4, x + 2.5f, y, x + 1, y + 2, x - 1, y + 2, x - 2, y}), 0xffa030);
             Flat(c, Rect(x - 0.5f, y - 0.5f, x + 1, y + 1.5f), 0xfff080);
         }
@@ -405,87 +405,4 @@ void Blit(Image& img, int x, int y, const Canvas& c) {
         }
 }
 
-void RenderCell(Image& sheet, int n, FigureFn fig, const Pose& p, bool flipCell) {
-    Canvas c(36, 36);
-    c.flip = flipCell != p.mirror;
-    fig(c, p);
-    OutlineAll(c);
-    KeepOffEdges(c);
-    Blit(sheet, 36 * (n % 8), 36 * (n / 8), c);
-}
-
-void RenderCustom(Image& sheet, int n, const std::function<void(Canvas&)>& draw, bool outline) {
-    Canvas c(36, 36);
-    draw(c);
-    if (outline) OutlineAll(c);
-    KeepOffEdges(c);
-    Blit(sheet, 36 * (n % 8), 36 * (n / 8), c);
-}
-
-std::vector<CellPose> CommonActionPoses() {
-    std::vector<CellPose> t;
-    auto add = [&](int n, Pose p) { t.push_back({n, p}); };
-    Pose p;
-    // Falling: arms up, legs dangling.
-    p = {}; p.dy = -1; p.armF = 160; p.armB = -165; p.legF = 15; p.legB = -10; p.eye = Eye::Wide; p.mouth = Mouth::Open; p.phase = 1;
-    add(3, p);
-    p.dy = 0; p.armF = 140; p.armB = -150; p.legF = -5; p.legB = 15; p.phase = 3;
-    add(11, p);
-    // Climbing up through a pipe: seen from behind, arms reaching up in turn.
-    p = {}; p.view = 1; p.armF = 170; p.armB = -120; p.legF = 25; p.legB = -15; p.mouth = Mouth::None; p.phase = 0;
-    add(4, p);
-    p.armF = 120; p.armB = -170; p.legF = -15; p.legB = 25; p.dy = -1; p.phase = 2;
-    add(12, p);
-    // Digging down: facing us, head down, arms shovelling.
-    p = {}; p.view = 2; p.armF = 35; p.armB = -75; p.legF = 15; p.legB = -15; p.look = 3; p.mouth = Mouth::Open; p.fx = FxDust; p.phase = 1;
-    add(5, p);
-    p.armF = 75; p.armB = -35; p.squash = 0.8f; p.fx = FxDust; p.extra = 0; p.phase = 3;
-    p.fx = 0;
-    add(13, p);
-    // Walking left, two strides (mirrored for walking right).
-    p = {}; p.armF = -35; p.armB = 40; p.legF = 35; p.legB = -30; p.dy = 0; p.tilt = 1; p.phase = 0;
-    add(6, p);
-    p.armF = 40; p.armB = -35; p.legF = -25; p.legB = 30; p.dy = -1; p.phase = 2;
-    add(14, p);
-    Pose r = t[t.size() - 2].pose; r.mirror = true;
-    add(7, r);
-    r = t[t.size() - 2].pose; r.mirror = true;
-    add(15, r);
-    // Pause: the shock (43, also hanging from mimi's flyer), the knees giving way, sinking,
-    // and sitting dazed.
-    p = {}; p.armF = 165; p.armB = -170; p.legF = 10; p.legB = -5; p.eye = Eye::Wide; p.mouth = Mouth::Open; p.fx = FxShock; p.dy = -1;
-    add(43, p);
-    p = {}; p.armF = 60; p.armB = -50; p.squash = 1.2f; p.eye = Eye::Sad; p.mouth = Mouth::Wavy; p.fx = FxSweat; p.tilt = 1;
-    add(42, p);
-    p = {}; p.armF = 150; p.armB = -150; p.legF = 20; p.legB = -20; p.eye = Eye::Wide; p.mouth = Mouth::Shout; p.fx = FxSweat; p.phase = 1;
-    add(41, p);
-    p = {}; p.squash = 2.2f; p.armF = 20; p.armB = -20; p.legF = 80; p.legB = 70; p.dy = 2; p.eye = Eye::Dizzy; p.mouth = Mouth::Wavy; p.fx = FxStars;
-    add(40, p);
-    // Stunned: jolted by lightning.
-    p = {}; p.armF = 120; p.armB = -110; p.legF = 30; p.legB = -30; p.eye = Eye::Dizzy; p.mouth = Mouth::Shout; p.fx = FxBolt | FxSpark; p.phase = 2;
-    add(44, p);
-    // Confused with reversed controls: a wobble.
-    p = {}; p.rot = -8; p.armF = 70; p.armB = -60; p.eye = Eye::Dizzy; p.mouth = Mouth::Wavy; p.fx = FxQuestion; p.phase = 1;
-    add(45, p);
-    p = {}; p.armF = 50; p.armB = -50; p.eye = Eye::Dizzy; p.mouth = Mouth::Wavy; p.fx = FxQuestion | FxSweat; p.phase = 2;
-    add(46, p);
-    p = {}; p.rot = 8; p.armF = 60; p.armB = -70; p.eye = Eye::Dizzy; p.mouth = Mouth::Wavy; p.fx = FxQuestion; p.phase = 3;
-    add(47, p);
-    return t;
-}
-
-void RenderTable(Image& sheet, FigureFn fig, const std::vector<CellPose>& table) {
-    std::vector<int> last(48, -1);
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].cell >= 0 && table[i].cell < 48) last[table[i].cell] = int(i);
-    for (int n = 0; n < 48; ++n)
-        if (last[n] >= 0) RenderCell(sheet, n, fig, table[last[n]].pose);
-}
-
-const CharaInfo& Info(int c) {
-    static const CharaInfo* const all[8] = {&kPhewInfo, &kRamyInfo, &kLezyInfo, &kAchaInfo,
-                                            &kMimiInfo, &kGooInfo,  &kBomaInfo, &kGenInfo};
-    return *all[c & 7];
-}
-
-}  // namespace chara
+}  // namespace art::kit

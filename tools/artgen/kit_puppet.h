@@ -1,33 +1,31 @@
-// Shared puppet kit of the eight characters. Every body part is a shape in "design units"
-// (one unit = one pixel of a 36x36 sheet cell, the figure facing left, feet on y = 29), so
-// the same puppet renders a sheet cell at 1x, a face at about 1.2x and a portrait at 3.5x.
-// Parts get crisp fills, three shades lit from the upper left, and a one-pixel ink ring.
+// The kit's puppets, from which the eight characters are drawn. Every body part is a shape in
+// "design units" (one unit = one pixel of a 36x36 sheet cell, the figure facing left, feet on
+// y = 29), so the same puppet renders a sheet cell at 1x, a face at about 1.2x and a portrait
+// at 3.5x. Parts get crisp fills, three tones lit from the upper left, and a one-pixel ring.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "art.h"
+#include "kit_pixels.h"
 
-namespace chara {
+namespace art::kit {
 
-using art::Image;
-
-constexpr uint32_t kInk = 0x141020;
 constexpr uint32_t kEyeInk = 0x1c1430;
-constexpr uint32_t kWhite = 0xf8f8f8;
+constexpr uint32_t kSoftWhite = 0xf8f8f8;  // eye whites and glints, a touch below kWhite
 constexpr uint32_t kBlush = 0xf08890;
 constexpr uint32_t kMouth = 0x8a2038;
 
-struct Shade {
+// The three tones of a part: lit edge, body, shaded edge.
+struct Tones {
     uint32_t hi, mid, lo;
 };
-inline Shade Flat(uint32_t c) { return {c, c, c}; }
+constexpr Tones FlatTones(uint32_t c) { return {c, c, c}; }
 
 using ShapeFn = std::function<bool(float, float)>;
 
 ShapeFn Ellipse(float cx, float cy, float rx, float ry);
-ShapeFn Circle(float cx, float cy, float r);
+ShapeFn Disc(float cx, float cy, float r);  // a circle
 ShapeFn Capsule(float x0, float y0, float x1, float y1, float r);
 ShapeFn Rect(float x0, float y0, float x1, float y1);  // [x0, x1) x [y0, y1)
 ShapeFn Poly(std::vector<float> xy);                  // x0, y0, x1, y1, ...
@@ -53,14 +51,16 @@ struct Canvas {
     void Design(float x, float y, float& X, float& Y) const;  // pixel centre -> design units
 };
 
-struct FillOpt {
+struct PartOpt {
     int ring = 1;        // ink ring around the part: 0 none, 1 as the canvas says
     float hiD = 1.0f;    // highlight depth (design units)
     float loD = 1.6f;    // shadow depth
 };
-void Fill(Canvas& c, const ShapeFn& s, const Shade& sh, FillOpt o = {});
-inline void Flat(Canvas& c, const ShapeFn& s, uint32_t col) { Fill(c, s, Flat(col), FillOpt{0, 0, 0}); }
-inline void FlatRing(Canvas& c, const ShapeFn& s, uint32_t col) { Fill(c, s, Flat(col), FillOpt{1, 0, 0}); }
+// A body part: the shape in its three tones, lit from the upper left, with a ring in a deep
+// shade of itself where it lies over other parts (the outer edge gets ink from OutlineAll).
+void Part(Canvas& c, const ShapeFn& s, const Tones& sh, PartOpt o = {});
+inline void Flat(Canvas& c, const ShapeFn& s, uint32_t col) { Part(c, s, FlatTones(col), PartOpt{0, 0, 0}); }
+inline void FlatRing(Canvas& c, const ShapeFn& s, uint32_t col) { Part(c, s, FlatTones(col), PartOpt{1, 0, 0}); }
 // One design-unit square (a "pixel" at 1x) and a line of them.
 void Dot(Canvas& c, float x, float y, uint32_t col);
 void DotLine(Canvas& c, float x0, float y0, float x1, float y1, uint32_t col);
@@ -125,35 +125,7 @@ inline float Rad(float deg) { return deg * 3.14159265f / 180.0f; }
 // End of a limb of length len at angle deg (0 down, 90 toward -x, 180 up).
 void LimbEnd(float x0, float y0, float deg, float len, float& x1, float& y1);
 
-// ---- sheets ----
-using FigureFn = void (*)(Canvas&, const Pose&);
-// Renders one cell: figure (facing left; cells drawn mirrored when flipCell), its effects,
-// the outline, and copies it into the sheet at cell n.
-void RenderCell(Image& sheet, int n, FigureFn fig, const Pose& p, bool flipCell = false);
-// Poses shared by every character for the movement and victim cells (3, 11, 4, 12, 5, 13,
-// 6, 14, 7, 15, 40..47); a character's own table may override any of them.
-std::vector<CellPose> CommonActionPoses();
-// Renders every pose of the table (later entries for the same cell win).
-void RenderTable(Image& sheet, FigureFn fig, const std::vector<CellPose>& table);
-// Custom cell (effect sprites): draw() receives a 36x36 canvas at 1x.
-void RenderCustom(Image& sheet, int n, const std::function<void(Canvas&)>& draw, bool outline = true);
 // Copies a canvas into an image at (x, y), filled pixels only, never pure black.
 void Blit(Image& img, int x, int y, const Canvas& c);
 
-// Everything the portrait, face and name pictures need of one character.
-struct CharaInfo {
-    const char* name;
-    FigureFn figure;
-    Pose portrait;       // big, expressive
-    Pose calm, alarmed;  // the two faces
-    float headX, headY;  // head centre in design units for the face crop (for pose 0)
-    float portraitZoom;  // design units -> portrait pixels
-    float faceZoom;
-    uint32_t back0, back1;  // portrait and face background tones (face only; portrait is on black)
-    uint32_t nameTop, nameBottom;
-};
-const CharaInfo& Info(int c);
-// Defined in each character's file.
-extern const CharaInfo kPhewInfo, kRamyInfo, kLezyInfo, kAchaInfo, kMimiInfo, kGooInfo, kBomaInfo, kGenInfo;
-
-}  // namespace chara
+}  // namespace art::kit
