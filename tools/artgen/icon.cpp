@@ -14,7 +14,7 @@ namespace art {
 
 // Writes DIR/<n>x<n>/apps/quarvel2.png for every hicolor size; false (with a line on stderr) on
 // any failure.
-bool WriteAppIcons(const std::string& dir, DrawFn emblem) {
+bool WriteAppIcons(const std::string& dir, void (*emblem)(Image&)) {
     Image src(64, 64, 0);
     emblem(src);
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, src.w);

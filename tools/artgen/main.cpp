@@ -60,7 +60,7 @@ void CairoOn::Finish() {
 
 CairoOn::~CairoOn() { Finish(); }
 
-bool WriteAppIcons(const std::string& dir, DrawFn emblem);  // icon.cpp
+bool WriteAppIcons(const std::string& dir, void (*emblem)(Image&));  // icon.cpp
 
 }  // namespace art
 
@@ -100,6 +100,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "artgen: cannot write %s\n", argv[2]);
         return 1;
     }
-    if (argc == 4 && (!drawers.count("imgabout") || !art::WriteAppIcons(argv[3], drawers.at("imgabout")))) return 1;
+    if (argc == 4 && !art::WriteAppIcons(argv[3], &art::pictures::imgabout)) return 1;
     return 0;
 }
