@@ -77,6 +77,16 @@ void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& sr
     }
 }
 
+void StretchMasked(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int mx, int my, int cx, int cy,
+                   int sw, int sh) {
+    if (dw <= 0 || dh <= 0) return;
+    Picture scratch(dw, dh);
+    StretchCopy(scratch, 0, 0, dw, dh, src, mx, my, sw, sh);
+    AndRect(dst, dx, dy, dw, dh, scratch, 0, 0);
+    StretchCopy(scratch, 0, 0, dw, dh, src, cx, cy, sw, sh);
+    OrRect(dst, dx, dy, dw, dh, scratch, 0, 0);
+}
+
 void FillRect(Picture& dst, int x, int y, int w, int h, uint32_t colour) {
     if (w <= 0 || h <= 0) return;
     const int x0 = std::max(0, x), x1 = int(std::min<long>(dst.w, long(x) + w));
