@@ -274,6 +274,35 @@ TEST(SelfPixels, MaskBuiltWithinOnePicture) {
     EXPECT_EQ(Hex(Hash(p)), Hex(0xb078e0f4d282d986ull));
 }
 
+// --- Mirrored blocks (portraits and character sheets turned round) ---------------------------
+
+struct MirrorCase {
+    const char* name;
+    int dx, dy, sx, sy, w, h;
+    uint64_t expect;
+};
+
+const MirrorCase kMirror[] = {
+    {"inside", 3, 2, 1, 1, 12, 10, 0xefb941611b0c915dull},
+    {"destination off the left", -5, 4, 0, 0, 12, 10, 0x57cb3e5e4f51eddeull},
+    {"destination off the right", 32, 4, 0, 0, 12, 10, 0xa1e9089d825e4093ull},
+    {"source off both sides", 4, 4, -3, 0, 30, 6, 0x8cb467ee716ee1e1ull},
+    {"rows clipped", 2, -3, 0, 10, 8, 40, 0x27d972a98ec4e081ull},
+    {"one column", 7, 7, 9, 3, 1, 5, 0x3ca7f5c5e91b7b24ull},
+    {"empty", 7, 7, 9, 3, 0, 5, 0x5fad7714bae92c7aull},
+    {"oversized", -100, -100, -100, -100, 220, 400, 0xdce9b3d1b1a49788ull},
+};
+
+class MirrorPixels : public ::testing::TestWithParam<MirrorCase> {};
+
+TEST_P(MirrorPixels, MatchRecordedPicture) {
+    const MirrorCase& c = GetParam();
+    Picture dst = Noise(40, 30, 43);
+    const Picture src = Noise(24, 20, 47);
+    MirrorColumns(dst, c.dx, c.dy, src, c.sx, c.sy, c.w, c.h);
+    EXPECT_EQ(Hex(Hash(dst)), Hex(c.expect)) << c.name;
+}
+
 template <typename T>
 std::string CaseName(const ::testing::TestParamInfo<T>& info) {
     std::string n = info.param.name;
@@ -285,6 +314,7 @@ std::string CaseName(const ::testing::TestParamInfo<T>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, EllipsePixels, ::testing::ValuesIn(kEllipses), CaseName<EllipseCase>);
 INSTANTIATE_TEST_SUITE_P(Cases, MaskedPixels, ::testing::ValuesIn(kMasked), CaseName<MaskedCase>);
 INSTANTIATE_TEST_SUITE_P(Cases, StretchPixels, ::testing::ValuesIn(kStretch), CaseName<StretchCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, MirrorPixels, ::testing::ValuesIn(kMirror), CaseName<MirrorCase>);
 INSTANTIATE_TEST_SUITE_P(Cases, SelfPixels, ::testing::ValuesIn(kSelf), CaseName<SelfCase>);
 
 }  // namespace
