@@ -84,9 +84,9 @@ void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, const Picture& mask,
     if (and_part && or_part && adx == odx && ady == ody && aw == ow && ah == oh && &dst != &mask &&
         &dst != &colour) {
         for (int y = 0; y < ah; ++y) {
-            const uint32_t* m = mask.px.data() + size_t(amy + y) * size_t(mask.w) + size_t(amx);
-            const uint32_t* c = colour.px.data() + size_t(ocy + y) * size_t(colour.w) + size_t(ocx);
-            uint32_t* d = dst.px.data() + size_t(ady + y) * size_t(dst.w) + size_t(adx);
+            const uint32_t* __restrict m = mask.px.data() + size_t(amy + y) * size_t(mask.w) + size_t(amx);
+            const uint32_t* __restrict c = colour.px.data() + size_t(ocy + y) * size_t(colour.w) + size_t(ocx);
+            uint32_t* __restrict d = dst.px.data() + size_t(ady + y) * size_t(dst.w) + size_t(adx);
             for (size_t x = 0; x < size_t(aw); ++x) d[x] = (d[x] & m[x]) | c[x];
         }
         return;
@@ -154,8 +154,11 @@ void FillRect(Picture& dst, int x, int y, int w, int h, uint32_t colour) {
     if (w <= 0 || h <= 0) return;
     const int x0 = std::max(0, x), x1 = int(std::min<long>(dst.w, long(x) + w));
     const int y0 = std::max(0, y), y1 = int(std::min<long>(dst.h, long(y) + h));
-    for (int yy = y0; yy < y1; ++yy)
-        for (int xx = x0; xx < x1; ++xx) dst.At(xx, yy) = colour;
+    if (x0 >= x1) return;
+    for (int yy = y0; yy < y1; ++yy) {
+        uint32_t* row = dst.px.data() + size_t(yy) * size_t(dst.w);
+        std::fill(row + x0, row + x1, colour);
+    }
 }
 
 uint32_t GetPixel(const Picture& pic, int x, int y) { return pic.Inside(x, y) ? pic.At(x, y) : kInvalidPixel; }
