@@ -1,6 +1,7 @@
 // quarvel2: the game window, or with --headless / --export-pictures the headless host.
 #include <QApplication>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     auto audio = quarvel::audio::CreateSdlAudioHost();
     const auto seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     quarvel::app::MainWindow window(*world, *audio, exe_dir, seed);
+    if (const char* e = std::getenv("QUARVEL_EXIT_AFTER_FIRST_FRAME"); e != nullptr && std::strcmp(e, "1") == 0)
+        window.ExitAfterFirstFrame();
     window.show();
     window.activateWindow();
     const int code = app.exec();

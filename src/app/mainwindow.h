@@ -37,8 +37,12 @@ public:
     void SyncWidgets() override;
 
     QAction* Action(const QString& caption) const;
-    const QImage& LastFrame() const { return frame_; }
+    // A copy of the frame last presented.
+    QImage LastFrame() const;
     void Tick();  // one firing of Timer1
+    // Start-up measurements: after the first frame is painted, print the CPU time used so far
+    // on stdout and leave the event loop (nothing is saved).
+    void ExitAfterFirstFrame() { exit_after_first_frame_ = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,11 +62,13 @@ private:
     RulePanel* panel_ = nullptr;
     std::unique_ptr<AboutDialog> about_;
     QTimer timer_;
-    QImage frame_;
+    const Picture* back_ = nullptr;  // the back buffer last presented
+    QImage converted_;               // its opaque copy, for surfaces that need one
     int dx_ = 0, dy_ = 0;
     int client_w_ = 640, client_h_ = 448;  // the chosen client size
     int seen_w_ = 640, seen_h_ = 448;      // the client size last reported to the game
     bool closing_ = false;
+    bool exit_after_first_frame_ = false;
     std::map<QString, QAction*> actions_;
 };
 
