@@ -18,26 +18,27 @@ namespace {
 
 using quarvel::bench::ExeDir;
 
-// The child's CPU time in microseconds, or a negative value when it failed.
-double RunHeadlessTwoTicks() {
+// The child's CPU time in microseconds, or a negative value when it did not exit with `code`.
+double RunGame(const char* arg1, const char* arg2, const char* arg3, int code) {
     const std::string exe = ExeDir() + "quarvel2";
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         std::freopen("/dev/null", "w", stdout);
-        execl(exe.c_str(), exe.c_str(), "--headless", "--frames", "2", static_cast<char*>(nullptr));
+        std::freopen("/dev/null", "w", stderr);
+        execl(exe.c_str(), exe.c_str(), arg1, arg2, arg3, static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     rusage use{};
-    if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (wait4(pid, &status, 0, &use) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != code) return -1;
     return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
 }
 
 void BM_StartUp_Headless2Ticks(benchmark::State& state) {
     double best = 1e300;
     for (auto _ : state) {
-        const double us = RunHeadlessTwoTicks();
+        const double us = RunGame("--headless", "--frames", "2", 0);
         if (us < 0) {
             state.SkipWithError("quarvel2 --headless --frames 2 failed (not built beside the benchmark?)");
             return;
@@ -47,6 +48,22 @@ void BM_StartUp_Headless2Ticks(benchmark::State& state) {
     state.counters["cpu_us"] = best;
 }
 BENCHMARK(BM_StartUp_Headless2Ticks)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// What any run of the executable costs before the game starts: loading and linking its shared
+// libraries (Qt, SDL, FluidSynth and theirs), then leaving at once on a bad argument.
+void BM_StartUp_LoadOnly(benchmark::State& state) {
+    double best = 1e300;
+    for (auto _ : state) {
+        const double us = RunGame("--no-such-option", nullptr, nullptr, 2);
+        if (us < 0) {
+            state.SkipWithError("quarvel2 did not refuse a bad argument with exit code 2");
+            return;
+        }
+        best = std::min(best, us);
+    }
+    state.counters["cpu_us"] = best;
+}
+BENCHMARK(BM_StartUp_LoadOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_StartUp_Window(benchmark::State& state) {
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
