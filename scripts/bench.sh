@@ -33,7 +33,8 @@ if [ "$memory" -gt 0 ]; then
     # The window game left to its own demo; resident size sampled every tenth of the run.
     ./quarvel2 >/dev/null 2>&1 &
     pid=$!
-    trap 'kill "$pid" 2>/dev/null || true' EXIT
+    # SDL turns SIGTERM into a quit event the game does not act on: stop it with SIGKILL.
+    trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
     step=$(( memory / 10 > 0 ? memory / 10 : 1 ))
     start=$SECONDS
     echo
@@ -43,7 +44,7 @@ if [ "$memory" -gt 0 ]; then
         printf '%6s s  %s\n' "$(( SECONDS - start ))" "$(awk '/^VmRSS/ {print $2}' /proc/$pid/status)"
         sleep "$step"
     done
-    kill "$pid"
+    kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
     trap - EXIT
 fi
