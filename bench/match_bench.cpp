@@ -8,6 +8,7 @@
 
 #include "../tests/common/field_fixture.h"
 #include "match/match.h"
+#include "matchview/draw.h"
 #include "scenes.h"
 #include "world.h"
 
@@ -78,5 +79,18 @@ void BM_MatchFrameWithDrawing(benchmark::State& state) { RunFrames(state, true);
 
 BENCHMARK(BM_MatchFrameRules);
 BENCHMARK(BM_MatchFrameWithDrawing);
+
+// A frame of the growing ring at time-up: the match screen with the ring over it, the radius
+// going through all its values (16 to 304) and starting again.
+void BM_RingFrame(benchmark::State& state) {
+    auto w = NewBenchMatch(1, true);
+    StartRing(*w);
+    for (auto _ : state) {
+        DrawMatchScreen(*w);  // draws the ring last
+        if (w->shots.RingRadius >= 294) StartRing(*w);
+        benchmark::DoNotOptimize(w->screen.imgall.px.data());
+    }
+}
+BENCHMARK(BM_RingFrame);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     const auto seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     quarvel::app::MainWindow window(*world, *audio, data_dir, seed);
     window.ApplySettings(settings);
+    if (const char* e = std::getenv("QUARVEL_EXIT_AFTER_FIRST_FRAME"); e != nullptr && std::strcmp(e, "1") == 0)
+        window.ExitAfterFirstFrame();
     if (settings.maximized) window.showMaximized();
     else window.show();
     window.activateWindow();

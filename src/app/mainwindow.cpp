@@ -5,17 +5,20 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "aboutdialog.h"
 #include "controls.h"
 #include "controlsdialog.h"
 #include "fatal.h"
 #include "frontend/canvas.h"
+#include "backbuffer.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
 #include "shell/frame.h"
@@ -37,17 +40,30 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (owner_->frame_.isNull()) return;
+        if (owner_->back_ == nullptr) return;
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // The surface Qt paints the widget into: usually an RGB32 image, which takes the back
+        // buffer as it is.
+        const QPaintDevice* surface = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+        const bool wrap = surface != nullptr && surface->devType() == QInternal::Image &&
+                          TakesWrappedBuffer(static_cast<const QImage*>(surface)->format());
+        QImage image;
+        if (wrap) {
+            image = WrapBackBuffer(*owner_->back_);
+        } else {
+            ConvertBackBuffer(*owner_->back_, owner_->converted_);
+            image = owner_->converted_;
+        }
+        if (image.isNull()) return;
         if (owner_->fullscreen_) {
             // Whole game pixels, centred on black.
             const ScreenFit f = owner_->Fit();
             p.fillRect(rect(), Qt::black);
-            p.drawImage(QRect(f.x + owner_->dx_, f.y + owner_->dy_, f.w, f.h), owner_->frame_);
+            p.drawImage(QRect(f.x + owner_->dx_, f.y + owner_->dy_, f.w, f.h), image);
             return;
         }
-        p.drawImage(QRect(owner_->dx_, owner_->dy_, width(), height()), owner_->frame_);
+        p.drawImage(QRect(owner_->dx_, owner_->dy_, width(), height()), image);
     }
     void mousePressEvent(QMouseEvent*) override {
         if (owner_->world_.shell.MainEnabled) formmousedown(owner_->world_);
@@ -168,15 +184,26 @@ void MainWindow::CursorPos(int& x, int& y) const {
 }
 
 void MainWindow::Present(const Picture& back, int dx, int dy) {
-    if (frame_.width() != back.w || frame_.height() != back.h) frame_ = QImage(back.w, back.h, QImage::Format_RGB32);
-    for (int y = 0; y < back.h; ++y) {
-        auto* line = reinterpret_cast<uint32_t*>(frame_.scanLine(y));
-        const uint32_t* src = &back.px[size_t(y) * size_t(back.w)];
-        for (int x = 0; x < back.w; ++x) line[x] = 0xFF000000u | src[x];
-    }
+    // Painted straight from the back buffer, at once; between ticks it holds this frame.
+    back_ = &back;
     dx_ = dx;
     dy_ = dy;
     screen_->repaint();
+    if (exit_after_first_frame_) {
+        exit_after_first_frame_ = false;
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        const double ms = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+                          double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+        std::printf("first frame after %.3f ms of CPU\n", ms);
+        std::fflush(stdout);
+        QTimer::singleShot(0, this, [] { QApplication::exit(0); });
+    }
+}
+
+QImage MainWindow::LastFrame() const {
+    if (back_ == nullptr) return {};
+    return WrapBackBuffer(*back_).copy();
 }
 
 void MainWindow::SetTimerInterval(int ms) {

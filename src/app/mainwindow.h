@@ -47,8 +47,12 @@ public:
     PlayerSettings CurrentSettings() const;
 
     QAction* Action(const QString& caption) const;
-    const QImage& LastFrame() const { return frame_; }
+    // A copy of the frame last presented.
+    QImage LastFrame() const;
     void Tick();  // one firing of Timer1
+    // Start-up measurements: after the first frame is painted, print the CPU time used so far
+    // on stdout and leave the event loop (nothing is saved).
+    void ExitAfterFirstFrame() { exit_after_first_frame_ = true; }
 
     // Beyond the original (mainwindow_controls.cpp): full screen, the pause key, remapped keys
     // and gamepads.
@@ -86,12 +90,14 @@ private:
     RulePanel* panel_ = nullptr;
     std::unique_ptr<AboutDialog> about_;
     QTimer timer_;
-    QImage frame_;
+    const Picture* back_ = nullptr;  // the back buffer last presented
+    QImage converted_;               // its opaque copy, for surfaces that need one
     int dx_ = 0, dy_ = 0;
     int client_w_ = 640, client_h_ = 448;  // the chosen client size
     int seen_w_ = 640, seen_h_ = 448;      // the client size last reported to the game
     bool closing_ = false;
     bool bgm_wanted_ = true;  // the player's choice, kept when music cannot play on this machine
+    bool exit_after_first_frame_ = false;
     std::map<QString, QAction*> actions_;
     std::unique_ptr<Controls> controls_;
     ControlsDialog* controls_dialog_ = nullptr;

@@ -98,6 +98,13 @@ TEST(Raster, FillsAndPixelReadClip) {
     EXPECT_EQ(GetPixel(p, 3, 2), kBlack);
     EXPECT_EQ(GetPixel(p, -1, 0), kInvalidPixel);
     EXPECT_EQ(GetPixel(p, 4, 0), kInvalidPixel);
+    // Wholly beside or above the picture: nothing changes.
+    const Picture before = p;
+    FillBlack(p, 10, 0, 3, 3);
+    FillBlack(p, -9, 0, 3, 3);
+    FillBlack(p, 0, -9, 3, 3);
+    FillBlack(p, 0, 7, 3, 3);
+    EXPECT_EQ(p, before);
 }
 
 TEST(Raster, FilledEllipseIsSymmetricAndInsideItsBox) {

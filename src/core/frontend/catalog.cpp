@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <iterator>
+#include <mutex>
 
 extern "C" const unsigned char quarvel_pictures_blob[];
 extern "C" const unsigned char quarvel_pictures_blob_end[];
@@ -24,30 +25,35 @@ constexpr Entry kEntries[] = {
 #undef QUARVEL_PICTURE
 };
 
-std::vector<Picture> Decode() {
-    std::vector<Picture> pics;
-    pics.reserve(std::size(kEntries));
+Picture Decode(const Entry& e) {
+    Picture p(e.w, e.h);
     const size_t blob_size = size_t(quarvel_pictures_blob_end - quarvel_pictures_blob);
-    for (const Entry& e : kEntries) {
-        Picture p(e.w, e.h);
-        const size_t begin = size_t(e.offset) * 4, bytes = size_t(e.w) * size_t(e.h) * 4;
-        if (begin + bytes <= blob_size) {
-            const unsigned char* s = quarvel_pictures_blob + begin;
-            for (size_t i = 0; i < p.px.size(); ++i, s += 4)
-                p.px[i] = uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16);
-        }
-        pics.push_back(std::move(p));
+    const size_t begin = size_t(e.offset) * 4, bytes = size_t(e.w) * size_t(e.h) * 4;
+    if (begin <= blob_size && bytes <= blob_size - begin) {
+        const unsigned char* s = quarvel_pictures_blob + begin;
+        for (size_t i = 0; i < p.px.size(); ++i, s += 4)
+            p.px[i] = uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16);
     }
-    return pics;
+    return p;
 }
+
+// Each picture is decoded the first time it is asked for, so start-up pays only for the few
+// the first scene draws.
+struct Slot {
+    std::once_flag once;
+    Picture pic;
+};
 
 }  // namespace
 
 const Picture& GetPicture(Pic id) {
-    static const std::vector<Picture> pictures = Decode();
+    static Slot slots[std::size(kEntries)];
     static const Picture empty;
     const int i = int(id);
-    return (i >= 0 && i < int(pictures.size())) ? pictures[size_t(i)] : empty;
+    if (i < 0 || i >= int(std::size(kEntries))) return empty;
+    Slot& slot = slots[size_t(i)];
+    std::call_once(slot.once, [&slot, i] { slot.pic = Decode(kEntries[size_t(i)]); });
+    return slot.pic;
 }
 
 std::string_view PictureName(Pic id) {

@@ -13,18 +13,6 @@ namespace quarvel {
 
 namespace {
 
-// Masked draw of a sprite stretched from its sw x sh source onto a dw x dh rectangle: the
-// stretched mask is ANDed, the stretched colour ORed.
-void StretchMasked(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int mx, int my, int cx,
-                   int cy, int sw, int sh) {
-    if (dw <= 0 || dh <= 0) return;
-    Picture scratch(dw, dh);
-    StretchCopy(scratch, 0, 0, dw, dh, src, mx, my, sw, sh);
-    AndRect(dst, dx, dy, dw, dh, scratch, 0, 0);
-    StretchCopy(scratch, 0, 0, dw, dh, src, cx, cy, sw, sh);
-    OrRect(dst, dx, dy, dw, dh, scratch, 0, 0);
-}
-
 // Playable cell (column i, row j) of player p.
 int Cell(int p, int i, int j) { return data::CellIndex(p, i, j); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace quarvel {
 
@@ -34,24 +35,64 @@ bool ClipPair(int& dx, int& dy, int& w, int& h, int& sx, int& sy, int dw, int dh
 
 }  // namespace
 
+namespace {
+
+// One row of a raster operation. d and s may overlap only when d is s or lies to its right
+// within the same row; then the row is walked from its end.
+void RowOp(uint32_t* d, const uint32_t* s, int w, Rop rop) {
+    const size_t n = size_t(w);
+    switch (rop) {
+        case Rop::Copy: std::memmove(d, s, n * sizeof(uint32_t)); break;
+        case Rop::And:
+            if (d > s && d < s + n)
+                for (size_t x = n; x-- > 0;) d[x] &= s[x];
+            else
+                for (size_t x = 0; x < n; ++x) d[x] &= s[x];
+            break;
+        case Rop::Or:
+            if (d > s && d < s + n)
+                for (size_t x = n; x-- > 0;) d[x] |= s[x];
+            else
+                for (size_t x = 0; x < n; ++x) d[x] |= s[x];
+            break;
+    }
+}
+
+}  // namespace
+
 void Blit(Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx, int sy, Rop rop) {
     if (!ClipPair(dx, dy, w, h, sx, sy, dst.w, dst.h, src.w, src.h)) return;
-    // A transfer within one picture may overlap itself; read from a copy then.
-    const Picture* from = &src;
-    Picture tmp;
-    if (&dst == &src) {
-        tmp = src;
-        from = &tmp;
+    // Within one picture the rectangles may overlap: walk the rows from the far end when the
+    // destination lies below the source, so every pixel is read before it is overwritten.
+    const bool upwards = &dst == &src && dy > sy;
+    for (int i = 0; i < h; ++i) {
+        const int y = upwards ? h - 1 - i : i;
+        const uint32_t* s = src.px.data() + size_t(sy + y) * size_t(src.w) + size_t(sx);
+        uint32_t* d = dst.px.data() + size_t(dy + y) * size_t(dst.w) + size_t(dx);
+        RowOp(d, s, w, rop);
     }
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* s = &from->px[size_t(sy + y) * size_t(from->w) + size_t(sx)];
-        uint32_t* d = &dst.px[size_t(dy + y) * size_t(dst.w) + size_t(dx)];
-        switch (rop) {
-            case Rop::Copy: std::copy(s, s + w, d); break;
-            case Rop::And: for (int x = 0; x < w; ++x) d[x] &= s[x]; break;
-            case Rop::Or: for (int x = 0; x < w; ++x) d[x] |= s[x]; break;
+}
+
+void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, const Picture& mask, int mx, int my, const Picture& colour,
+                int cx, int cy) {
+    int adx = dx, ady = dy, aw = w, ah = h, amx = mx, amy = my;
+    int odx = dx, ody = dy, ow = w, oh = h, ocx = cx, ocy = cy;
+    const bool and_part = ClipPair(adx, ady, aw, ah, amx, amy, dst.w, dst.h, mask.w, mask.h);
+    const bool or_part = ClipPair(odx, ody, ow, oh, ocx, ocy, dst.w, dst.h, colour.w, colour.h);
+    // One pass, (d & m) | c, gives the same pixels as the two whole passes whenever both clip to
+    // the same rectangle and the destination is neither source.
+    if (and_part && or_part && adx == odx && ady == ody && aw == ow && ah == oh && &dst != &mask &&
+        &dst != &colour) {
+        for (int y = 0; y < ah; ++y) {
+            const uint32_t* __restrict m = mask.px.data() + size_t(amy + y) * size_t(mask.w) + size_t(amx);
+            const uint32_t* __restrict c = colour.px.data() + size_t(ocy + y) * size_t(colour.w) + size_t(ocx);
+            uint32_t* __restrict d = dst.px.data() + size_t(ady + y) * size_t(dst.w) + size_t(adx);
+            for (size_t x = 0; x < size_t(aw); ++x) d[x] = (d[x] & m[x]) | c[x];
         }
+        return;
     }
+    AndRect(dst, dx, dy, w, h, mask, mx, my);
+    OrRect(dst, dx, dy, w, h, colour, cx, cy);
 }
 
 void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy, int sw, int sh) {
@@ -77,12 +118,47 @@ void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& sr
     }
 }
 
+void StretchMasked(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int mx, int my, int cx, int cy,
+                   int sw, int sh) {
+    if (dw <= 0 || dh <= 0) return;
+    // Drawn straight from the source: a mask pixel off the source is black (it clears), a
+    // colour pixel off the source repeats the mask pixel, as a shared stretched scratch would.
+    Picture tmp;
+    const Picture* from = &src;
+    if (&dst == &src) {
+        tmp = src;
+        from = &tmp;
+    }
+    const int x0 = std::max(0, dx), x1 = int(std::min<long>(dst.w, long(dx) + dw));
+    const int y0 = std::max(0, dy), y1 = int(std::min<long>(dst.h, long(dy) + dh));
+    const bool stretched = sw > 0 && sh > 0;
+    for (int y = y0; y < y1; ++y) {
+        const long j = stretched ? (long(y - dy) * sh) / dh : 0;
+        const long ym = my + j, yc = cy + j;
+        const bool mrow = stretched && ym >= 0 && ym < from->h;
+        const bool crow = stretched && yc >= 0 && yc < from->h;
+        const uint32_t* m = mrow ? from->px.data() + size_t(ym) * size_t(from->w) : nullptr;
+        const uint32_t* c = crow ? from->px.data() + size_t(yc) * size_t(from->w) : nullptr;
+        uint32_t* d = dst.px.data() + size_t(y) * size_t(dst.w);
+        for (int x = x0; x < x1; ++x) {
+            const long i = stretched ? (long(x - dx) * sw) / dw : 0;
+            const long xm = mx + i, xc = cx + i;
+            const uint32_t mv = (m && xm >= 0 && xm < from->w) ? m[xm] : kBlack;
+            const uint32_t cv = (c && xc >= 0 && xc < from->w) ? c[xc] : mv;
+            d[x] = (d[x] & mv) | cv;
+        }
+    }
+}
+
 void FillRect(Picture& dst, int x, int y, int w, int h, uint32_t colour) {
     if (w <= 0 || h <= 0) return;
     const int x0 = std::max(0, x), x1 = int(std::min<long>(dst.w, long(x) + w));
     const int y0 = std::max(0, y), y1 = int(std::min<long>(dst.h, long(y) + h));
-    for (int yy = y0; yy < y1; ++yy)
-        for (int xx = x0; xx < x1; ++xx) dst.At(xx, yy) = colour;
+    if (x0 >= x1) return;
+    for (int yy = y0; yy < y1; ++yy) {
+        uint32_t* row = dst.px.data() + size_t(yy) * size_t(dst.w);
+        std::fill(row + x0, row + x1, colour);
+    }
 }
 
 uint32_t GetPixel(const Picture& pic, int x, int y) { return pic.Inside(x, y) ? pic.At(x, y) : kInvalidPixel; }
@@ -118,23 +194,65 @@ void FillEllipse(Picture& dst, int left, int top, int right, int bottom, uint32_
 }
 
 void EllipseOutline(Picture& dst, int left, int top, int right, int bottom, uint32_t colour) {
-    // A pixel is on the outline when it is inside and one of its four neighbours is not.
-    auto inside = [&](long x, long y) {
-        if (y < top || y >= bottom) return false;
-        const Span s = EllipseSpan(left, top, right, bottom, y);
-        return x >= s.x0 && x < s.x1;
+    // A pixel is on the outline when it is inside and one of its four neighbours is not. Row by
+    // row that is the two ends of the row's span plus whatever of it sticks out beyond the span
+    // of the row above or below, so each row needs its span alone.
+    auto span = [&](long y) {
+        return (y < top || y >= bottom) ? Span{0, 0} : EllipseSpan(left, top, right, bottom, y);
     };
-    for (long y = std::max(0, top); y < std::min<long>(bottom, dst.h); ++y) {
-        const Span s = EllipseSpan(left, top, right, bottom, y);
-        for (long x = std::max(0L, s.x0); x < std::min<long>(s.x1, dst.w); ++x) {
-            if (!inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1))
-                dst.At(int(x), int(y)) = colour;
+    auto fill = [&](long y, long x0, long x1) {
+        x0 = std::max(0L, x0);
+        x1 = std::min<long>(x1, dst.w);
+        uint32_t* row = dst.px.data() + size_t(y) * size_t(dst.w);
+        for (long x = x0; x < x1; ++x) row[x] = colour;
+    };
+    // The part of [x0, x1) outside [n0, n1).
+    auto fill_outside = [&](long y, long x0, long x1, const Span& n) {
+        if (n.x1 <= n.x0) {
+            fill(y, x0, x1);
+            return;
         }
+        fill(y, x0, std::min(x1, n.x0));
+        fill(y, std::max(x0, n.x1), x1);
+    };
+    const long y0 = std::max(0, top), y1 = std::min<long>(bottom, dst.h);
+    if (y0 >= y1) return;
+    Span above = span(y0 - 1), here = span(y0);
+    for (long y = y0; y < y1; ++y) {
+        const Span below = span(y + 1);
+        if (here.x1 > here.x0) {
+            fill(y, here.x0, here.x0 + 1);
+            fill(y, here.x1 - 1, here.x1);
+            fill_outside(y, here.x0, here.x1, above);
+            fill_outside(y, here.x0, here.x1, below);
+        }
+        above = here;
+        here = below;
     }
 }
 
 void MirrorColumns(Picture& dst, int dx, int dy, const Picture& src, int sx, int sy, int w, int h) {
-    for (int i = 0; i < w; ++i) Blit(dst, dx + w - 1 - i, dy, 1, h, src, sx + i, sy, Rop::Copy);
+    if (&dst == &src) {
+        for (int i = 0; i < w; ++i) Blit(dst, dx + w - 1 - i, dy, 1, h, src, sx + i, sy, Rop::Copy);
+        return;
+    }
+    if (w <= 0 || h <= 0) return;
+    // Rows clip as each one-column transfer would; a column is copied when both its source and
+    // its destination column lie inside their pictures.
+    int cdx = 0, cdy = dy, cw = 1, ch = h, csx = 0, csy = sy;
+    if (!ClipPair(cdx, cdy, cw, ch, csx, csy, 1, dst.h, 1, src.h)) return;
+    const long last = long(dx) + w - 1;  // destination column of i is last - i
+    long i0 = 0, i1 = w;
+    i0 = std::max(i0, last - (long(dst.w) - 1));
+    i1 = std::min(i1, last + 1);
+    i0 = std::max(i0, -long(sx));
+    i1 = std::min(i1, long(src.w) - sx);
+    if (i0 >= i1) return;
+    for (int y = 0; y < ch; ++y) {
+        const uint32_t* s = src.px.data() + size_t(csy + y) * size_t(src.w);
+        uint32_t* d = dst.px.data() + size_t(cdy + y) * size_t(dst.w);
+        for (long i = i0; i < i1; ++i) d[last - i] = s[sx + i];
+    }
 }
 
 void BuildMask(Picture& mask, int mx, int my, int w, int h, const Picture& colour, int cx, int cy) {

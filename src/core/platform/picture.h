@@ -39,11 +39,15 @@ inline void OrRect(Picture& dst, int dx, int dy, int w, int h, const Picture& sr
     Blit(dst, dx, dy, w, h, src, sx, sy, Rop::Or);
 }
 // The sprite convention: AND the mask, then OR the colour, at the same destination.
-inline void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, const Picture& mask, int mx, int my,
-                       const Picture& colour, int cx, int cy) {
-    AndRect(dst, dx, dy, w, h, mask, mx, my);
-    OrRect(dst, dx, dy, w, h, colour, cx, cy);
-}
+void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, const Picture& mask, int mx, int my, const Picture& colour,
+                int cx, int cy);
+
+// Masked draw of a sprite stretched from its sw x sh source onto a dw x dh rectangle: the mask
+// (at mx, my) and the colour (at cx, cy) of src are stretched alike; the mask is ANDed, the
+// colour ORed. A source pixel outside src reads as black for the mask; for the colour it reads
+// as the mask's pixel there.
+void StretchMasked(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int mx, int my, int cx, int cy,
+                   int sw, int sh);
 
 // Nearest-neighbour stretch copy of src (sx, sy, sw, sh) onto dst (dx, dy, dw, dh).
 void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy, int sw, int sh);

@@ -1,0 +1,58 @@
+// Every scene set-up on its own: each runs within one tick, so each is held to the tick goal.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench_util.h"
+#include "scenes.h"
+#include "world.h"
+
+namespace {
+
+using namespace quarvel;
+
+void RunSetUp(benchmark::State& state, void (*prepare)(World&)) {
+    auto w = std::make_unique<World>();
+    w->shell.ExeDir = bench::ExeDir();
+    w->match.Chara = {2, 5};
+    w->match.Stage = 3;
+    w->screen.imgall.Resize(320, 224);
+    for (auto _ : state) {
+        prepare(*w);
+        benchmark::DoNotOptimize(w->screen.imgbox[0].px.data());
+    }
+    if (w->shell.TerminateRequested) state.SkipWithError("no canvas file beside the benchmark");
+}
+
+// The match set-up runs its three routines in one tick.
+void PrepareMatch(World& w) {
+    PrepareStage(w);
+    PrepareLeftChara(w);
+    PrepareRightChara(w);
+    ComposeMatchHud(w);
+}
+
+// The character-select set-up runs two routines in one tick.
+void PrepareCharaSelectScene(World& w) {
+    PreparePortraits(w);
+    PrepareCharaSelect(w);
+}
+
+#define QUARVEL_SETUP(fn)                                                   \
+    void BM_SetUp_##fn(benchmark::State& state) { RunSetUp(state, fn); } \
+    BENCHMARK(BM_SetUp_##fn)->Name("BM_SetUp/" #fn)->Unit(benchmark::kMicrosecond)
+
+QUARVEL_SETUP(PrepareTitle);
+QUARVEL_SETUP(PrepareModeSelect);
+QUARVEL_SETUP(PreparePortraits);
+QUARVEL_SETUP(PrepareCharaSelect);
+QUARVEL_SETUP(PrepareCharaSelectScene);
+QUARVEL_SETUP(PrepareStageSelect);
+QUARVEL_SETUP(PrepareOpponentIntro);
+QUARVEL_SETUP(PrepareMatch);
+QUARVEL_SETUP(PrepareMatchResult);
+QUARVEL_SETUP(PrepareEnding);
+QUARVEL_SETUP(PrepareRanking);
+QUARVEL_SETUP(PrepareRecords);
+
+}  // namespace
