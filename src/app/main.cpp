@@ -7,6 +7,7 @@
 
 #include "headless/headless.h"
 #include "mainwindow.h"
+#include "quit_signals.h"
 #include "sdl_audio.h"
 #include "shell/savefile.h"
 
@@ -29,13 +30,16 @@ int main(int argc, char** argv) {
     }
     if (argc > 1) return quarvel::headless::RunCommandLine(argc, argv, exe_dir);  // reports the bad argument
 
+    quarvel::app::CatchQuitSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Quarvel2");
     auto world = std::make_unique<quarvel::World>();
     world->shell.SaveDir = quarvel::ChooseSaveDir(exe_dir);
+    world->shell.SaveReadDir = exe_dir;
     auto audio = quarvel::audio::CreateSdlAudioHost();
     const auto seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     quarvel::app::MainWindow window(*world, *audio, exe_dir, seed);
+    quarvel::app::CloseOnQuitSignals(window);
     window.show();
     window.activateWindow();
     const int code = app.exec();
