@@ -9,6 +9,7 @@ packages=(
   libstb-dev
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do
