@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
   file dpkg-dev desktop-file-utils appstream man-db
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do

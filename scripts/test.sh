@@ -10,3 +10,4 @@ export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --test-dir build-test --output-on-failure -j2
 scripts/ci-install.sh
+scripts/ci-reliability.sh

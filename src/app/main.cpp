@@ -11,6 +11,7 @@
 #include "fatal.h"
 #include "headless/headless.h"
 #include "mainwindow.h"
+#include "quit_signals.h"
 #include "sdl_audio.h"
 #include "settings.h"
 #include "shell/datadir.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     // Without a data folder a headless run reports the missing canvas itself, as it always has.
     if (command.mode == Mode::Headless) return quarvel::headless::RunCommandLine(argc, argv, data_dir.empty() ? exe_dir : data_dir);
 
+    quarvel::app::CatchQuitSignals();
     QApplication app(argc, argv);  // takes Qt's own options (-platform, -display, -style ...)
     QApplication::setApplicationName("Quarvel2");
     QApplication::setDesktopFileName("quarvel2");
@@ -59,9 +61,11 @@ int main(int argc, char** argv) {
     auto world = std::make_unique<quarvel::World>();
     // An installed game keeps its save file in the user's data folder, a build folder beside it.
     world->shell.SaveDir = quarvel::ChooseSaveDir(data_dir == exe_dir ? exe_dir : std::string());
+    world->shell.SaveReadDir = exe_dir;  // an older save beside the executable, if the chosen folder has none
     auto audio = quarvel::audio::CreateSdlAudioHost();
     const auto seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     quarvel::app::MainWindow window(*world, *audio, data_dir, seed);
+    quarvel::app::CloseOnQuitSignals(window);
     window.ApplySettings(settings);
     if (const char* e = std::getenv("QUARVEL_EXIT_AFTER_FIRST_FRAME"); e != nullptr && std::strcmp(e, "1") == 0)
         window.ExitAfterFirstFrame();

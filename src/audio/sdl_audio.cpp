@@ -26,6 +26,9 @@ void OnMusicFinished() { g_music_finished.store(true, std::memory_order_release)
 class SdlAudioHost final : public AudioHost {
 public:
     SdlAudioHost() {
+        // SDL's own SIGINT/SIGTERM handlers only post a quit event no one reads; the window
+        // handles these signals itself.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         subsystem_ = true;
         Mix_Init(MIX_INIT_MID);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "frontend/catalog.h"
+#include "platform/read_file.h"
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/panel.h"
@@ -138,14 +139,16 @@ std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::stri
 }
 
 std::optional<std::vector<Event>> LoadEvents(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read events file " + path;
+    // A folder, a FIFO or a device is as unreadable as a missing file; the bound keeps a runaway
+    // file from filling memory.
+    constexpr size_t kMaxEventsBytes = size_t(256) << 20;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!ReadRegularFile(path, kMaxEventsBytes, bytes, why)) {
+        error = "cannot read events file " + path + " (" + why + ")";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = ParseEvents(text.str(), error);
+    auto parsed = ParseEvents(std::string(bytes.begin(), bytes.end()), error);
     if (!parsed) error = path + ": " + error;
     return parsed;
 }

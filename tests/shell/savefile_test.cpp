@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdlib>
@@ -189,12 +192,21 @@ TEST(SaveFile, AFailedWriteKeepsTheOldFileWhole) {
     TempDir t;
     const Bytes original = Record({5, 5}, {11, 22, 33, 44, 55}, {1, 1, 0, 0, 0, 0, 0, 0});
     WriteBytes(t.file(), original);
-    // The temporary file cannot be made: its name is taken by a folder.
-    fs::create_directory(t.dir() + "Kez2Data.kez.tmp");
     Game g(t.dir());
     g.f.w.save.HighScores[0] = 999999;
     UnlockAllOptions(g.f.w);
+    // The new file cannot be written whole: a full disk, as far as this process can tell.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 10;
+    auto* old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ::testing::internal::CaptureStderr();
     g.Close();  // returns normally
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, old_handler);
+    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadBytes(t.file()), original);
 }
 

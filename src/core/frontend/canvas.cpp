@@ -1,9 +1,9 @@
 #include "frontend/canvas.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/read_file.h"
 
 namespace quarvel {
 
@@ -15,6 +15,12 @@ uint32_t U32(const uint8_t* p) { return U16(p) | (U16(p + 2) << 16); }
 // Large enough for any canvas, small enough that a lying header cannot make us allocate much.
 constexpr int64_t kMaxSide = 8192;
 constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
+
+// Every scene draws on the 320x224 back buffer, so a smaller canvas cannot hold a scene; a much
+// larger one only multiplies the memory and time of the ten scratch images copied from it.
+constexpr int kCanvasMinW = 320, kCanvasMinH = 224;
+constexpr int kCanvasMaxW = 1280, kCanvasMaxH = 1024;
+constexpr size_t kCanvasMaxBytes = 138 + size_t(kCanvasMaxW) * kCanvasMaxH * 4;
 
 }  // namespace
 
@@ -89,13 +95,16 @@ bool LoadCanvas(World& w, int box) {
     const std::string path = CanvasPath(w);
     if (!f.CanvasLoaded || f.CanvasPath != path) {
         std::string why;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            why = "cannot open it";
-        } else {
-            const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            Picture pic;
-            if (DecodeBmp(bytes.data(), bytes.size(), pic, why)) {
+        std::vector<uint8_t> bytes;
+        Picture pic;
+        if (!ReadRegularFile(path, kCanvasMaxBytes, bytes, why)) {
+            if (why == "not found") why = "cannot open it";
+        } else if (DecodeBmp(bytes.data(), bytes.size(), pic, why)) {
+            if (pic.w < kCanvasMinW || pic.h < kCanvasMinH || pic.w > kCanvasMaxW || pic.h > kCanvasMaxH) {
+                why = "its size " + std::to_string(pic.w) + "x" + std::to_string(pic.h) + " is outside " +
+                      std::to_string(kCanvasMinW) + "x" + std::to_string(kCanvasMinH) + " to " +
+                      std::to_string(kCanvasMaxW) + "x" + std::to_string(kCanvasMaxH);
+            } else {
                 f.Canvas = std::move(pic);
                 f.CanvasPath = path;
                 f.CanvasLoaded = true;

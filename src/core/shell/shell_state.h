@@ -32,6 +32,9 @@ struct ShellState {
     // Folder of the save file, chosen by the host; empty: nothing is read or written, so a
     // headless run never touches a player's high scores.
     std::string SaveDir;
+    // Read instead when SaveDir holds no save yet (the folder beside the executable, when the
+    // host had to pick another one to write to); never written.
+    std::string SaveReadDir;
     int32_t SceneWorkA = 0;
     int32_t SceneWorkB = 0;
     int32_t SceneWorkC = 0;
