@@ -38,7 +38,7 @@ std::unique_ptr<World> NewCpuWorld(uint64_t seed) {
         w->match.DiggerAct[p] = ActRest;
         w->match.PlayerPhase[p] = 3;
     }
-    w->shell.Scene = 2;
+    w->shell.Scene = SceneMatch;
     return w;
 }
 
@@ -59,7 +59,7 @@ void BM_CpuMatchFrames(benchmark::State& state) {
     auto w = NewCpuWorld(seed);
     for (auto _ : state) {
         MatchFrameSteps(*w, false);
-        if (w->shell.Scene != 2) w = NewCpuWorld(++seed);
+        if (w->shell.Scene != SceneMatch) w = NewCpuWorld(++seed);
     }
 }
 BENCHMARK(BM_CpuMatchFrames);

@@ -30,7 +30,7 @@ inline std::unique_ptr<World> NewMatchWorld(uint8_t mode, uint64_t seed, uint8_t
 }
 
 // As the pre-match sequence leaves a match: both characters standing at the bottom, both
-// fields raised, the match frames (Scene 2) next.
+// fields raised, the match frames (SceneMatch) next.
 inline void SkipToMatchFrames(World& w) {
     for (int p = 0; p <= 1; ++p) {
         w.shell.CurPlayer = uint8_t(p);
@@ -39,7 +39,7 @@ inline void SkipToMatchFrames(World& w) {
         for (int guard = 0; guard < 1000 && w.match.PlayerPhase[p] != 1; ++guard) RisePhase(w);
     }
     w.shell.CurPlayer = 0;
-    w.shell.Scene = 2;
+    w.shell.Scene = SceneMatch;
 }
 
 // Fills rows of player p's field from text, one string per row from `first_row` on, one token

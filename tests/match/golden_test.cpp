@@ -77,7 +77,7 @@ TEST(Golden, ScriptedMatch) {
             EXPECT_EQ(now, kGolden[next].state) << "frame " << frame;
             ++next;
         }
-        if (w->shell.Scene != 2) {
+        if (w->shell.Scene != SceneMatch) {
             if (print) std::printf("    {%d, \"%s\"},  // the end\n", frame, Summary(*w).c_str());
             break;
         }

@@ -113,8 +113,7 @@ void RankingFrame(World& w) {
     const bool button = (w.input.Pad[0] | w.input.Pad[1]) & PadButton;
     if (s.GameMode != ModeNone) {
         if (s.SceneTimer > 200 || button) {
-            s.Scene = 0;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneReset);
             s.PlayerKind = {KindHuman, KindHuman};
             w.match.Score = {0, 0};
         }
@@ -130,13 +129,11 @@ void RankingFrame(World& w) {
             EffectSlot(w) = 3;
             break;
         case 1:
-            s.Scene = 27;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneRecordsSetUp);
             EffectSlot(w) = 3;
             break;
         default:
-            s.Scene = 16;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneModeSelectSetUp);
             break;
     }
 }
@@ -194,8 +191,7 @@ void RecordsFrame(World& w) {
 
     if (!((w.input.Pad[0] | w.input.Pad[1]) & PadButton)) return;
     if (s.GameMode != ModeNone) {
-        s.SceneTimer = 0;
-        s.Scene = cursor == 1 ? 13 : 3;
+        EnterScene(s, cursor == 1 ? SceneTitleSetUp : SceneCharaSelectSetUp);
         return;
     }
     switch (cursor) {
@@ -205,13 +201,11 @@ void RecordsFrame(World& w) {
             EffectSlot(w) = 3;
             break;
         case 1:
-            s.Scene = 25;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneRankingSetUp);
             EffectSlot(w) = 3;
             break;
         default:
-            s.Scene = 16;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneModeSelectSetUp);
             break;
     }
 }

@@ -122,7 +122,7 @@ void CharaAction(World& w) {
     // The turn ends when the character stands idle on a block with nothing left to pay.
     if ((m.DiggerAct[p] == ActRest || m.DiggerAct[p] == ActFidget) && CodeBelow(w, p) != 0 && m.CarryPoints[p] == 0 &&
         m.RunPoints[p] == 0) {
-        m.PlayerPhase[p] = 0;
+        m.PlayerPhase[p] = PhaseRise;
         for (int c = 1; c <= 6; ++c)
             for (int r = 2; r <= 9; ++r) m.FieldAux[data::CellIndex(p, c, r)] = 0;
     }

@@ -81,7 +81,7 @@ void CursorStep(World& w) {
                     SetCell(w, a, code_b);
                     SetCell(w, b, code_a);
                 }
-                m.PlayerPhase[p] = 6;
+                m.PlayerPhase[p] = PhaseChara;
                 w.sound.SeRequest[p] = 2;
             }
             // Practice: there is nobody to be attacked, so nothing waits over there either.

@@ -118,7 +118,8 @@ void RisePhase(World& w) {
         m.FieldSlide[p] = -20;
     }
     if (m.FieldSlide[p] < 0) m.FieldSlide[p] = int8_t(m.FieldSlide[p] + 2);
-    if ((!TopRowEmpty(w, p) || m.DiggerY[p] == 4 || m.Depth[p] == 26) && m.FieldSlide[p] == 0) m.PlayerPhase[p] = 1;
+    if ((!TopRowEmpty(w, p) || m.DiggerY[p] == 4 || m.Depth[p] == 26) && m.FieldSlide[p] == 0)
+        m.PlayerPhase[p] = PhaseSettle;
 }
 
 void SettlePhase(World& w) {
@@ -133,7 +134,7 @@ void SettlePhase(World& w) {
         for (int c = 1; c <= 6; ++c) m.CellFx[CellIndex(p, c, 9)] = 9;
     }
     if (m.FieldSlide[p] > 0) m.FieldSlide[p] = int8_t(m.FieldSlide[p] - 1);
-    if (m.FieldSlide[p] == 0) m.PlayerPhase[p] = 3;
+    if (m.FieldSlide[p] == 0) m.PlayerPhase[p] = PhaseControl;
 }
 
 void LaunchDrops(World& w) {

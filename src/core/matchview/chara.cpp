@@ -50,7 +50,7 @@ void DrawCharacter(World& w) {
 
     // At rest the character animates by itself: a 24-frame cycle that now and then fidgets,
     // and turns nervous when the opponent runs or attacks or time is short.
-    if (m.DiggerAct[p] < ActFall && m.PlayerPhase[p] != 6) {
+    if (m.DiggerAct[p] < ActFall && m.PlayerPhase[p] != PhaseChara) {
         m.DiggerTimer[p] = m.DiggerTimer[p] >= 23 ? 0 : uint8_t(m.DiggerTimer[p] + 1);
         if (m.DiggerTimer[p] == 0) m.DiggerAct[p] = RandInt(w, 5) == 0 ? ActFidget : ActRest;
         if (m.RunLength[q] > 0 || m.DiggerAct[q] == ActSpecial || m.MatchTimer < 40) m.DiggerAct[p] = ActNervous;

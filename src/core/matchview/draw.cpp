@@ -66,9 +66,10 @@ void DrawMatchScreen(World& w) {
     // 3. Fields (not after the match: the blocks are flying then) or the practice panel.
     for (int p = 0; p < 2; ++p) {
         s.CurPlayer = uint8_t(p);
-        if (s.Scene != 10 && s.PlayerKind[p] < KindAbsent) DrawField(w);
+        if (s.Scene != ScenePostMatch && s.PlayerKind[p] < KindAbsent) DrawField(w);
         if (s.PlayerKind[p] == KindAbsent) DrawPracticePanel(w);
-        if (!background && s.Scene == 10 && s.PlayerKind[p] < KindAbsent) FillBlack(all, 16 + 168 * p, 28, 120, 180);
+        if (!background && s.Scene == ScenePostMatch && s.PlayerKind[p] < KindAbsent)
+            FillBlack(all, 16 + 168 * p, 28, 120, 180);
     }
 
     // 4. The bottom bar hides what slides below the fields.
@@ -88,7 +89,7 @@ void DrawMatchScreen(World& w) {
         s.CurPlayer = uint8_t(p);
         DrawCharacter(w);
         DrawGoalLine(w);
-        if (s.Scene != 10) {
+        if (s.Scene != ScenePostMatch) {
             DrawCursor(w);
             DrawCellMarks(w);
         }
@@ -98,7 +99,7 @@ void DrawMatchScreen(World& w) {
 
     // 8, 9. Whole-screen effects; the shots deliver what arrives (their sounds go to the slot
     // of the player left in CurPlayer above).
-    if (s.Scene == 10) DrawFlyingBlocks(w);
+    if (s.Scene == ScenePostMatch) DrawFlyingBlocks(w);
     DrawSparkles(w);
     DrawHardenShots(w);
     DrawAttackShot(w);
@@ -197,7 +198,7 @@ void DrawCursor(World& w) {
     MaskedDraw(all, 14 + 168 * p + 20 * m.CursorX[p][1], 26 + 20 * m.CursorY[p][1], 24, 24, hold, 72, 0, hold, 72,
                colour_y);
     // The cursor: dim while the player cannot swap, another look during a special state.
-    const int c = m.PlayerPhase[p] != 3 ? 24 : (m.SpecialState[p] >= 2 ? 48 : 0);
+    const int c = m.PlayerPhase[p] != PhaseControl ? 24 : (m.SpecialState[p] >= 2 ? 48 : 0);
     MaskedDraw(all, 14 + 168 * p + 20 * m.CursorX[p][0], 26 + 20 * m.CursorY[p][0], 24, 24, hold, c, 0, hold, c,
                colour_y);
 }

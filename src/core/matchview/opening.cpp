@@ -126,7 +126,7 @@ void DrawOpeningFrame(World& w, int t) {
         MaskedDraw(All(w), 240, 32, 64, 96, box, 256, 0, Op(), 256, 336);
         MaskedDraw(All(w), 32, 16, 256, 96, box, 0, 0, Op(), 0, 336);
     } else if (t == 878) {
-        w.shell.Scene = 13;
+        w.shell.Scene = SceneTitleSetUp;
     }
 }
 
@@ -147,7 +147,7 @@ void OpeningFrame(World& w) {
     }
     DrawOpeningFrame(w, f.OpeningTimer);
     ++f.OpeningTimer;
-    if (((w.input.Pad[0] | w.input.Pad[1]) & PadButton) || f.OpeningTimer > 878) w.shell.Scene = 13;
+    if (((w.input.Pad[0] | w.input.Pad[1]) & PadButton) || f.OpeningTimer > 878) w.shell.Scene = SceneTitleSetUp;
 }
 
 void DrawPetals(World& w) {
@@ -236,8 +236,7 @@ void EndingFrame(World& w) {
     if (t < 359) {
         ++s.SceneTimer;
     } else {
-        s.Scene = 22;
-        s.SceneTimer = 0;
+        EnterScene(s, SceneGameOver);
         if (ValidChara(c)) UnlockOption(w, c);
     }
 }
