@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "headless/headless.h"
+#include "host_api.h"
 #include "mainwindow.h"
 #include "sdl_audio.h"
-#include "shell/savefile.h"
 
 namespace {
 

@@ -11,12 +11,9 @@
 #include <cstdio>
 
 #include "aboutdialog.h"
+#include "host_api.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
-#include "shell/frame.h"
-#include "shell/input.h"
-#include "shell/present.h"
-#include "shell/sound.h"
 
 namespace quarvel::app {
 
@@ -137,7 +134,6 @@ QAction* MainWindow::Action(const QString& caption) const {
 }
 
 void MainWindow::Tick() {
-    audio::PollAudio(audio_, world_);
     formtimer(world_);
     if (world_.shell.TerminateRequested && !closing_) {
         closing_ = true;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "world.h"
+#include "host_api.h"
 
 class QAction;
 

@@ -218,6 +218,21 @@ TEST(Music, AFailedOpenSwitchesMusicOffForTheRestOfTheRun) {
     EXPECT_FALSE(f.w.shell.menu.BgmOnChecked);
 }
 
+TEST(Music, TheTickDeliversTheEndOfAPieceOnce) {
+    FakeWorld f;
+    f.w.shell.Scene = 20;  // no scene entry: only the tick's own steps run
+    f.w.sound.BgmTrack = 1;
+    formtimer(f.w);
+    f.audio.Take();
+    f.audio.ended = true;
+    formtimer(f.w);
+    EXPECT_EQ(f.audio.Take(), (Calls{"rewind", "play"}));
+    EXPECT_EQ(f.w.sound.BgmHoldoff, 9);  // set by the report, then counted down by the same tick
+    PassFrames(f.w, 9);
+    formtimer(f.w);
+    EXPECT_TRUE(f.audio.Take().empty());
+}
+
 TEST(Music, BecomingActiveAgainRestartsTheTrack) {
     FakeWorld f;
     f.w.shell.Scene = 20;  // no scene entry: only the tick's own steps run

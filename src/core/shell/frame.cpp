@@ -180,6 +180,8 @@ void DispatchScene(World& w) {
 
 void formtimer(World& w) {
     ShellState& s = w.shell;
+    // 0. The music device's report of a stop, a message of its own between two ticks.
+    PollMusicEnd(w);
     // 1. Music notifications are ignored for a few frames after every music command.
     if (w.sound.BgmHoldoff > 0) --w.sound.BgmHoldoff;
     // 2. Active or inactive running.
