@@ -45,9 +45,8 @@ std::unique_ptr<World> NewCpuWorld(uint64_t seed) {
 // One reacting frame of the CPU: think, then move or swap.
 void BM_CpuReactingFrame(benchmark::State& state) {
     auto w = NewCpuWorld(5);
-    w->shell.CurPlayer = 0;
     for (auto _ : state) {
-        CursorStep(*w);
+        CursorStep(*w, 0);
         benchmark::DoNotOptimize(w->match.CpuPad[0]);
     }
 }

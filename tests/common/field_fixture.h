@@ -33,10 +33,9 @@ inline std::unique_ptr<World> NewMatchWorld(uint8_t mode, uint64_t seed, uint8_t
 // fields raised, the match frames (SceneMatch) next.
 inline void SkipToMatchFrames(World& w) {
     for (int p = 0; p <= 1; ++p) {
-        w.shell.CurPlayer = uint8_t(p);
         w.match.DiggerY[p] = 36;
         w.match.DiggerAct[p] = ActRest;
-        for (int guard = 0; guard < 1000 && w.match.PlayerPhase[p] != 1; ++guard) RisePhase(w);
+        for (int guard = 0; guard < 1000 && w.match.PlayerPhase[p] != 1; ++guard) RisePhase(w, p);
     }
     w.shell.CurPlayer = 0;
     w.shell.Scene = SceneMatch;

@@ -18,7 +18,6 @@ inline std::unique_ptr<World> CpuMatch(uint8_t chara = 0, uint64_t seed = 1) {
     w->panel.UpDown1 = 4;
     w->match.Round = 8;  // 4 x 4 + 8 + 8: reacts on every frame
     w->match.Chara = {chara, 1};
-    w->shell.CurPlayer = 0;
     return w;
 }
 
@@ -37,8 +36,7 @@ inline bool IsSinglePad(uint8_t pad) {
 
 // One reacting frame of player p through the real cursor; returns the pad it chose.
 inline uint8_t React(World& w, int p = 0) {
-    w.shell.CurPlayer = uint8_t(p);
-    CursorStep(w);
+    CursorStep(w, p);
     return w.match.CpuPad[p];
 }
 

@@ -85,7 +85,7 @@ TEST(CpuThinkMode0, ChoosesTheFirstMovePlanByCharacter) {
             w->match.CpuPad[0] = PadRight;
             Random probe = w->rng;
             const bool first = RandInt(probe, 100) < data::CpuFirstMoveChance[ch];
-            CpuThink(*w);
+            CpuThink(*w, 0);
             EXPECT_EQ(w->cpu.CpuMode[0], first ? CpuModeFirstMove : CpuModePrepare);
             EXPECT_EQ(w->match.CpuPad[0], 0);
             EXPECT_EQ(w->rng.state, probe.state);
@@ -100,7 +100,7 @@ TEST(CpuBuildMap, BlocksFreeEmptyTakenWallsAndCharacterClosed) {
     Fill(*w, 0, 13);
     SetRows(*w, 0, 4, {"1 . 7 . 19 3"});
     PutChara(*w, 0, 2, 6);
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     const auto& map = w->cpu.CpuMap[0];
     EXPECT_EQ(w->cpu.CpuStep[0], 10);
     EXPECT_EQ(map[1][4], CpuMapFree);
@@ -121,10 +121,10 @@ TEST(CpuChooseStart, NoBlockBesideTheCharacterMeansNoPlan) {
     SetRows(*w, 0, 4, {"7 7 . 7 7 7", "7 . @ . 7 7", "7 7 . 7 7 7"});
     w->cpu.CpuMode[0] = CpuModeStandard;
     w->cpu.CpuStep[0] = 0;
-    CpuThink(*w);
+    CpuThink(*w, 0);
     EXPECT_EQ(w->cpu.CpuStep[0], 10);
     const Random before = w->rng;
-    CpuThink(*w);
+    CpuThink(*w, 0);
     EXPECT_EQ(w->cpu.CpuMode[0], CpuModeChoose);
     EXPECT_EQ(w->rng.state, before.state);
     EXPECT_EQ(w->match.CpuPad[0], 0);
@@ -138,12 +138,12 @@ TEST(CpuChooseStart, CandidatesUpDownLeftRight) {
         SetRows(*w, 0, 4, {"7 7 9 7 7 7", "7 . @ 13 7 7", "7 7 8 7 7 7"});
         w->cpu.CpuMode[0] = CpuModeStandard;
         w->cpu.CpuStep[0] = 10;
-        CpuBuildMap(*w);
+        CpuBuildMap(*w, 0);
         Random probe = w->rng;
         static constexpr int kDirs[3] = {data::DirUp, data::DirDown, data::DirRight};
         const int d = kDirs[RandInt(probe, 3)];
         seen.insert(d);
-        CpuChooseStart(*w);
+        CpuChooseStart(*w, 0);
         const int c = 3 + data::StepDX[d], r = 5 + data::StepDY[d];
         for (int slot = 0; slot <= 2; ++slot) {
             EXPECT_EQ(w->cpu.CpuPathX[0][slot], c);
@@ -192,7 +192,7 @@ TEST_P(CpuRing, FindsThePieceTheSearchOrderReaches) {
     s.CpuDeepGap[0] = uint8_t(c.gap);
     s.CpuPathX[0][0] = uint8_t(c.x0);
     s.CpuPathY[0][0] = uint8_t(c.y0);
-    CpuFindPiece(*w);
+    CpuFindPiece(*w, 0);
     if (c.want_x == 0) {
         EXPECT_EQ(s.CpuStep[0], 40);
         EXPECT_EQ(s.CpuFallback[0], 1);
@@ -228,7 +228,7 @@ TEST(CpuFindPiece, FirstPieceMovesThePlanCellOnSecondMarksTheCrosswisePair) {
     Fill(*w, 0, 7);
     PutChara(*w, 0, 3, 6);
     SetRows(*w, 0, 5, {"7 7 10 7 7 7"});  // code 10: right -> down
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuMode[0] = CpuModeStandard;
     s.CpuStep[0] = 40;
@@ -238,7 +238,7 @@ TEST(CpuFindPiece, FirstPieceMovesThePlanCellOnSecondMarksTheCrosswisePair) {
     s.CpuPathY[0][0] = 4;
     s.CpuWanted[0].fill(0);
     s.CpuWanted[0][10] = 1;
-    CpuFindPiece(*w);
+    CpuFindPiece(*w, 0);
     EXPECT_EQ(s.CpuPathLen[0], 1);
     EXPECT_EQ(s.CpuPathX[0][1], 3);
     EXPECT_EQ(s.CpuPathY[0][1], 5);
@@ -253,7 +253,7 @@ TEST(CpuFindPiece, FirstPieceMovesThePlanCellOnSecondMarksTheCrosswisePair) {
     s.CpuPathX[0][0] = 3;
     s.CpuPathY[0][0] = 4;
     SetRows(*w, 0, 2, {"7 7 10 7 7 7"});
-    CpuFindPiece(*w);
+    CpuFindPiece(*w, 0);
     EXPECT_EQ(s.CpuPathLen[0], 2);
     EXPECT_EQ(s.CpuPathX[0][4], 3);
     EXPECT_EQ(s.CpuPathY[0][4], 4);
@@ -264,7 +264,7 @@ TEST(CpuFindPiece, ExhaustedSearchFallsBackThenFinishesOrAbandons) {
         auto w = CpuMatch(5);
         Fill(*w, 0, 13);  // hardened: nothing turns the path
         PutChara(*w, 0, 3, 6);
-        CpuBuildMap(*w);
+        CpuBuildMap(*w, 0);
         auto& s = w->cpu;
         s.CpuMode[0] = CpuModeStandard;
         s.CpuStep[0] = 40;
@@ -275,12 +275,12 @@ TEST(CpuFindPiece, ExhaustedSearchFallsBackThenFinishesOrAbandons) {
         s.CpuWanted[0].fill(0);
         for (int k = 1; k <= 12; ++k) s.CpuWanted[0][k] = 1;
         s.CpuFallback[0] = 0;
-        CpuFindPiece(*w);
+        CpuFindPiece(*w, 0);
         EXPECT_EQ(s.CpuFallback[0], 1);
-        CpuFindPiece(*w);
+        CpuFindPiece(*w, 0);
         EXPECT_EQ(s.CpuFallback[0], 2);
         EXPECT_EQ(s.CpuStep[0], 40);
-        CpuFindPiece(*w);
+        CpuFindPiece(*w, 0);
         if (len >= 3) {
             EXPECT_EQ(s.CpuStep[0], 100);
             EXPECT_EQ(s.CpuMode[0], CpuModeStandard);
@@ -297,7 +297,7 @@ TEST(CpuFindPiece, FallbackOneTakesAnyPieceThatLeadsIntoAFreeBlock) {
         PutChara(*w, 0, 6, 9);
         // Entering the plan cell (3, 5) moving up: shape 1 cannot, 2 goes up into (3, 4).
         SetRows(*w, 0, 8, {"2 1 . 8 . .", "7 . 8 . . @"});
-        CpuBuildMap(*w);
+        CpuBuildMap(*w, 0);
         auto& s = w->cpu;
         s.CpuMode[0] = CpuModeStandard;
         s.CpuStep[0] = 40;
@@ -309,7 +309,7 @@ TEST(CpuFindPiece, FallbackOneTakesAnyPieceThatLeadsIntoAFreeBlock) {
         Random probe = w->rng;
         const int pick = RandInt(probe, 3);  // (1, 8), (4, 8), (3, 9) in scan order
         static constexpr int kX[3] = {1, 4, 3}, kY[3] = {8, 8, 9};
-        CpuFindPiece(*w);
+        CpuFindPiece(*w, 0);
         EXPECT_EQ(s.CpuStep[0], 50);
         EXPECT_EQ(s.CpuPathX[0][1], kX[pick]);
         EXPECT_EQ(s.CpuPathY[0][1], kY[pick]);
@@ -321,7 +321,7 @@ TEST(CpuWalk, FixesTheColumnFirstThenTheRowAndPressesNothingOnArrival) {
     auto w = CpuMatch();
     Fill(*w, 0, 7);
     PutChara(*w, 0, 1, 9);
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuMode[0] = CpuModeStandard;
     s.CpuStep[0] = 50;
@@ -354,7 +354,7 @@ TEST_P(CpuFetch, MovesThePieceIntoThePlanCellAndPutsTheRestBack) {
     auto w = CpuMatch();
     Patterned(*w, 0);
     PutChara(*w, 0, c.cx, c.cy);
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     std::vector<std::string> want;
     {
         const uint8_t plan = Cell(*w, 0, c.px, c.py), piece = Cell(*w, 0, c.fx, c.fy);
@@ -411,7 +411,7 @@ TEST(CpuDragOut, AnEmptyCellOnTheWayGivesTheFetchUp) {
     Patterned(*w, 0);
     PutChara(*w, 0, 6, 9);
     SetRows(*w, 0, 3, {". . . . . ."});
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     const auto before = Rows(*w, 0);
     auto& s = w->cpu;
     s.CpuMode[0] = CpuModeStandard;
@@ -443,7 +443,7 @@ TEST(CpuDragBack, FirstPieceLaidAsksForTheSecondForTheStartCell) {
     // Start cell (3, 4) above the character; the first piece, code 10 (up -> left), lies
     // beyond it in (2, 4), so the path will turn left there.
     SetRows(*w, 0, 3, {"13 7 7 13 13 13", "7 10 13 13 13 13", "13 7 @ 13 13 13"});
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuMap[0][2][4] = CpuMapTaken;
     s.CpuMode[0] = CpuModeStandard;
@@ -455,7 +455,7 @@ TEST(CpuDragBack, FirstPieceLaidAsksForTheSecondForTheStartCell) {
     s.CpuPathX[0][5] = 2;
     s.CpuPathY[0][5] = 4;
     s.CpuFallback[0] = 1;
-    CpuDragBack(*w);
+    CpuDragBack(*w, 0);
     EXPECT_EQ(w->match.CpuPad[0], 0);
     EXPECT_EQ(s.CpuPathX[0][0], 3);
     EXPECT_EQ(s.CpuPathY[0][0], 4);
@@ -476,7 +476,7 @@ TEST(CpuDragBack, DeepInTheGoalRowsTheCornersAreAllowed) {
     PutChara(*w, 0, 3, 5);
     SetRows(*w, 0, 3, {"13 7 7 13 13 13", "7 10 13 13 13 13", "13 7 @ 13 13 13"});
     w->match.Depth[0] = 26;
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuMap[0][2][4] = CpuMapTaken;
     s.CpuMode[0] = CpuModeStandard;
@@ -487,7 +487,7 @@ TEST(CpuDragBack, DeepInTheGoalRowsTheCornersAreAllowed) {
     s.CpuPathX[0][5] = 2;
     s.CpuPathY[0][5] = 4;
     s.CpuDeepGap[0] = 5;
-    CpuDragBack(*w);
+    CpuDragBack(*w, 0);
     EXPECT_EQ(s.CpuWanted[0][3], 1);
     EXPECT_EQ(s.CpuWanted[0][9], 1);
 }
@@ -499,7 +499,7 @@ void PathField(World& w) {
     Fill(w, 0, 13);
     SetRows(w, 0, 1, {"13 13 13 13 13 13", "13 5 @ 13 13 13", "13 3 4 13 13 13", "13 8 6 13 13 13"});
     PutChara(w, 0, 3, 2);
-    CpuBuildMap(w);
+    CpuBuildMap(w, 0);
     auto& s = w.cpu;
     s.CpuMode[0] = CpuModeStandard;
     s.CpuStep[0] = 21;
@@ -518,7 +518,7 @@ TEST(CpuSimulate, FollowsThePathWithThePairPutRight) {
     auto w = CpuMatch(0);
     PathField(*w);
     const Random before = w->rng;
-    CpuSimulate(*w);
+    CpuSimulate(*w, 0);
     auto& s = w->cpu;
     EXPECT_EQ(s.CpuPathLen[0], 4);
     EXPECT_EQ(s.CpuPathX[0][0], 2);  // breaks at the vertical piece entered from the right
@@ -543,7 +543,7 @@ TEST(CpuSimulate, BeyondThePlannedLengthItMayStopEarly) {
     PathField(*w);
     w->cpu.CpuPathLen[0] = 1;
     const Random before = w->rng;
-    CpuSimulate(*w);
+    CpuSimulate(*w, 0);
     EXPECT_EQ(w->cpu.CpuPathLen[0], 2);
     EXPECT_EQ(w->cpu.CpuPathX[0][0], 3);
     EXPECT_EQ(w->cpu.CpuPathY[0][0], 3);
@@ -560,7 +560,7 @@ TEST(CpuSpecialReady, FullGaugeAndTheThirdPatternFinishThePlanAtOnce) {
             w->match.DiggerY[0] = 24;
         }
         const Random before = w->rng;
-        CpuThink(*w);
+        CpuThink(*w, 0);
         EXPECT_EQ(w->cpu.CpuStep[0], 100);
         EXPECT_EQ(Draws(before, w->rng, 100), moment ? 0u : 1u);
     }
@@ -571,7 +571,7 @@ TEST(CpuSpecialReady, NotWithoutAFullGauge) {
     PathField(*w);
     w->match.Gauge[0] = 63;
     const Random before = w->rng;
-    CpuThink(*w);
+    CpuThink(*w, 0);
     EXPECT_EQ(w->cpu.CpuStep[0], 30);
     EXPECT_EQ(w->rng.state, before.state);
 }
@@ -599,7 +599,7 @@ TEST_P(CpuFinish, Tests) {
         Fill(*w, 1, 7);
         for (int i = 0; i < c.linked_q; ++i) SetCell(*w, data::CellIndex(1, 1 + i % 6, 1 + i / 6), 1);
         PutChara(*w, 1, 6, 9);
-        CpuBuildMap(*w);
+        CpuBuildMap(*w, 0);
         auto& s = w->cpu;
         s.CpuMode[0] = CpuModeStandard;
         s.CpuStep[0] = 50;
@@ -611,7 +611,7 @@ TEST_P(CpuFinish, Tests) {
         w->match.RunLength[1] = c.run_q;
         w->match.PendingAttack[0] = c.pending;
         const Random before = w->rng;
-        CpuThink(*w);
+        CpuThink(*w, 0);
         EXPECT_EQ(Draws(before, w->rng, 100), uint64_t(c.draws));
         if (c.certain == 1) {
             EXPECT_EQ(s.CpuStep[0], 100);
@@ -650,7 +650,7 @@ TEST(CpuFinish, OpponentNearTheGoalWithAGapHurries) {
     SetCell(*w, data::CellIndex(1, 4, 5), 0);
     PutChara(*w, 1, 6, 9);
     w->match.Depth[1] = 26;
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuMode[0] = CpuModeStandard;
     s.CpuStep[0] = 50;
@@ -658,7 +658,7 @@ TEST(CpuFinish, OpponentNearTheGoalWithAGapHurries) {
     s.CpuPathX[0][0] = 6;
     s.CpuPathY[0][0] = 1;
     PutCursor(*w, 0, 1, 5);
-    CpuThink(*w);
+    CpuThink(*w, 0);
     EXPECT_EQ(s.CpuStep[0], 100);
 }
 
@@ -674,7 +674,7 @@ TEST(CpuCrosswise, TheLastStepsWalkToThePairAndSwapIt) {
     EXPECT_EQ(pads, (std::vector<uint8_t>{L, L, L, U, U, U, 0, D, 0, B}));
     EXPECT_EQ(Cell(*w, 0, 2, 2), 3);
     EXPECT_EQ(Cell(*w, 0, 2, 3), 5);
-    LinkPipes(*w);
+    LinkPipes(*w, 0);
     EXPECT_GT(data::PipeExit[Cell(*w, 0, 2, 2)][data::DirLeft], 0);  // the character can go
 }
 
@@ -687,11 +687,11 @@ TEST(CpuFirstMove, DragsABlockSidewaysIntoTheGapBelow) {
     s.CpuStep[0] = 0;
     PutCursor(*w, 0, 1, 1);
     for (int i = 0; i < 200 && s.CpuMode[0] == CpuModeFirstMove; ++i) {
-        GravityStep(*w);
+        GravityStep(*w, 0);
         EXPECT_TRUE(IsSinglePad(React(*w)));
     }
     EXPECT_EQ(s.CpuMode[0], CpuModePrepare);
-    GravityStep(*w);
+    GravityStep(*w, 0);
     const auto rows = Rows(*w, 0);
     EXPECT_EQ(rows[7], ". . . . . 10");
     EXPECT_EQ(rows[8], "7 9 8 9 10 11");
@@ -723,7 +723,7 @@ std::unique_ptr<World> PlanAt(uint8_t chara, uint64_t seed, uint8_t fill, uint8_
     Fill(*w, 0, fill);
     SetCell(*w, data::CellIndex(0, 3, 5), here);
     PutChara(*w, 0, 1, 9);
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuMode[0] = CpuModeStandard;
     s.CpuStep[0] = 30;
@@ -745,7 +745,7 @@ std::set<int> WantedCodes(const World& w) {
 TEST(CpuWanted, PiecesThatCarryThePathIntoAFreeBlock) {
     auto w = PlanAt(3, 1, 7, 7, 5);  // unlinked piece in the plan cell: nothing to avoid
     const Random before = w->rng;
-    CpuWantedPieces(*w);
+    CpuWantedPieces(*w, 0);
     // Entering moving right: 1 on to the right, 4 down, 6 up.
     EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 4, 6, 7, 10, 12}));
     EXPECT_EQ(Draws(before, w->rng, 100), 1u);  // the avoid chance is drawn all the same
@@ -755,14 +755,14 @@ TEST(CpuWanted, PiecesThatCarryThePathIntoAFreeBlock) {
 
 TEST(CpuWanted, AvoidsPoorNeighboursOfALinkedPiece) {
     auto w = PlanAt(6, 1, 7, 1, 5);  // boma always applies the avoid table: 1 entered right -> 4, 6
-    CpuWantedPieces(*w);
+    CpuWantedPieces(*w, 0);
     EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 7}));
 }
 
 TEST(CpuWanted, FirstPieceIsNeverStraightAndAMissingShapeLowersTheSearch) {
     auto w = PlanAt(3, 1, 7, 7, 0);
     w->cpu.CpuShapeCount = {0, 40, 0, 0, 0, 0, 0};
-    CpuWantedPieces(*w);
+    CpuWantedPieces(*w, 0);
     EXPECT_EQ(WantedCodes(*w), (std::set<int>{4, 6, 10, 12}));
     EXPECT_EQ(w->cpu.CpuFallback[0], 1);
 }
@@ -772,7 +772,7 @@ TEST(CpuWanted, DeepInTheGoalRowsStraightPiecesMayStart) {
     w->match.Depth[0] = 26;
     w->cpu.CpuDeepGap[0] = 4;
     w->cpu.CpuShapeCount = {0, 1, 1, 1, 1, 1, 1};
-    CpuWantedPieces(*w);
+    CpuWantedPieces(*w, 0);
     EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 4, 6, 7, 10, 12}));
     EXPECT_EQ(w->cpu.CpuFallback[0], 0);
 }
@@ -785,7 +785,7 @@ TEST(CpuCombo, StartsWhenItsFirstShapeFitsAndLaysItShapeByShape) {
         auto w = PlanAt(1, seed, 7, 7, 3);
         Random probe = w->rng;
         const bool starts = RandInt(probe, 100) < 80;
-        CpuComboCheck(*w);
+        CpuComboCheck(*w, 0);
         EXPECT_EQ(w->rng.state, probe.state);
         EXPECT_EQ(w->cpu.CpuShapeCount[1], 53);
         if (!starts) {
@@ -797,7 +797,7 @@ TEST(CpuCombo, StartsWhenItsFirstShapeFitsAndLaysItShapeByShape) {
         EXPECT_EQ(w->cpu.CpuComboIndex[0], 0);
         EXPECT_EQ(w->cpu.CpuComboPos[0], 0);
         const Random before = w->rng;
-        CpuWantedPieces(*w);
+        CpuWantedPieces(*w, 0);
         EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 7}));
         EXPECT_EQ(w->cpu.CpuComboPos[0], 1);
         EXPECT_EQ(w->cpu.CpuStep[0], 40);
@@ -805,7 +805,7 @@ TEST(CpuCombo, StartsWhenItsFirstShapeFitsAndLaysItShapeByShape) {
         // After its last shape the combo is over: back to the standard plan at the same step.
         w->cpu.CpuComboPos[0] = 4;
         w->cpu.CpuStep[0] = 30;
-        CpuWantedPieces(*w);
+        CpuWantedPieces(*w, 0);
         EXPECT_EQ(w->cpu.CpuMode[0], CpuModeStandard);
         EXPECT_EQ(w->cpu.CpuStep[0], 30);
         EXPECT_TRUE(WantedCodes(*w).empty());
@@ -818,7 +818,7 @@ TEST(CpuCombo, NotBeforeThreePiecesAndNotOutsideItsColumns) {
         auto w = PlanAt(1, 1, 7, 7, variant == 0 ? 2 : 3);
         if (variant == 1) w->cpu.CpuPathX[0][0] = 1;  // column 1 is not above 1
         const Random before = w->rng;
-        CpuComboCheck(*w);
+        CpuComboCheck(*w, 0);
         EXPECT_EQ(w->cpu.CpuMode[0], CpuModeStandard);
         EXPECT_EQ(w->rng.state, before.state);
     }
@@ -854,7 +854,7 @@ TEST_P(CpuMoment, DecidesTheDrawNotTheOutcome) {
     for (int i = 0; i < c.q_linked; ++i) SetCell(*w, data::CellIndex(1, 1 + i % 6, 1 + i / 6), 1);
     PutChara(*w, 1, c.q_col, c.q_row);
     w->match.Depth = {uint8_t(c.depth_p), uint8_t(c.depth_q)};
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuShapeCount = {0, 4, 4, 4, 4, 4, 4};
     s.CpuMode[0] = CpuModeStandard;
@@ -866,7 +866,7 @@ TEST_P(CpuMoment, DecidesTheDrawNotTheOutcome) {
     PutCursor(*w, 0, c.plan_x == 1 ? 2 : 1, c.plan_y == 9 ? 8 : 9);
     w->match.Gauge[0] = 64;
     const Random before = w->rng;
-    CpuThink(*w);
+    CpuThink(*w, 0);
     EXPECT_EQ(s.CpuStep[0], 100);
     EXPECT_EQ(Draws(before, w->rng, 100), uint64_t(c.draws));
 }

@@ -297,8 +297,7 @@ TEST(PhewLasting, RunPayoutShootsTheRunLength) {
     ASSERT_EQ(w->match.SpecialState[0], 1);
     w->match.RunLength[0] = 5;
     w->match.RunPoints[0] = 3;  // too few for an ordinary shot
-    w->shell.CurPlayer = 0;
-    RunPayout(*w);
+    RunPayout(*w, 0);
     EXPECT_EQ(w->shots.AttackShot[0].FramesLeft, 12);
     EXPECT_EQ(w->shots.AttackShot[0].Amount, 5);
 }

@@ -20,6 +20,8 @@ int32_t MakeEntry(int64_t score, int chara) {
     return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// The scenes after a match play their sounds in the slot of CurPlayer as the match screen or a
+// set-up left it (the records set-up does not reset it), so the leftover value matters here.
 uint8_t& EffectSlot(World& w) { return w.sound.SeRequest[w.shell.CurPlayer < 2 ? w.shell.CurPlayer : 0]; }
 
 // Left and Right move a three-choice cursor without wrapping; the mouse over the bar at

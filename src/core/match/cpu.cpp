@@ -24,7 +24,6 @@ using data::StepDY;
 
 constexpr uint8_t kDirPad[5] = {0, PadUp, PadRight, PadDown, PadLeft};
 
-int Me(const World& w) { return w.shell.CurPlayer & 1; }
 int CharaOf(const World& w, int p) { return w.match.Chara[p] & 7; }
 const std::array<uint8_t, 10>& Personality(const World& w, int p) { return data::CpuPersonality[CharaOf(w, p)]; }
 
@@ -178,8 +177,7 @@ void CpuCountField(World& w, int k) {
     s.CpuDeepGap[k] = uint8_t(gap);
 }
 
-void CpuThink(World& w) {
-    const int p = Me(w);
+void CpuThink(World& w, int p) {
     CpuState& s = w.cpu;
     uint8_t& pad = w.match.CpuPad[p];
     CpuCountField(w, 0);
@@ -198,32 +196,32 @@ void CpuThink(World& w) {
             s.CpuPathLen[p] = 0;
             CpuCountField(w, p);
             break;
-        case CpuModeFirstMove: CpuFirstMove(w); break;
+        case CpuModeFirstMove: CpuFirstMove(w, p); break;
         case CpuModeStandard:
         case CpuModeCombo:
             pad = 0;
             switch (s.CpuStep[p]) {
-                case CpuStepBuildMap: CpuBuildMap(w); break;
-                case CpuStepChooseStart: CpuChooseStart(w); break;
-                case CpuStepSimulate: CpuSimulate(w); break;
+                case CpuStepBuildMap: CpuBuildMap(w, p); break;
+                case CpuStepChooseStart: CpuChooseStart(w, p); break;
+                case CpuStepSimulate: CpuSimulate(w, p); break;
                 case CpuStepWanted:
-                    CpuComboCheck(w);
-                    CpuWantedPieces(w);
+                    CpuComboCheck(w, p);
+                    CpuWantedPieces(w, p);
                     break;
-                case CpuStepFindPiece: CpuFindPiece(w); break;
-                case CpuStepGoToPlan: CpuGoToPlan(w); break;
-                case CpuStepDragOut: CpuDragOut(w); break;
+                case CpuStepFindPiece: CpuFindPiece(w, p); break;
+                case CpuStepGoToPlan: CpuGoToPlan(w, p); break;
+                case CpuStepDragOut: CpuDragOut(w, p); break;
                 case CpuStepDragOutSwap:  // the swap after a move out
                     s.CpuStep[p] = CpuStepDragOut;
                     pad = PadButton;
                     break;
-                case CpuStepDragBack: CpuDragBack(w); break;
+                case CpuStepDragBack: CpuDragBack(w, p); break;
                 case CpuStepDragBackSwap:  // the swap after a move back
                     s.CpuStep[p] = CpuStepDragBack;
                     pad = PadButton;
                     break;
-                case CpuStepGoToSwapA: CpuGoToSwapA(w); break;
-                case CpuStepGoToSwapB: CpuGoToSwapB(w); break;
+                case CpuStepGoToSwapA: CpuGoToSwapA(w, p); break;
+                case CpuStepGoToSwapB: CpuGoToSwapB(w, p); break;
                 case CpuStepFinalSwap:  // the final swap puts the crosswise pair right: the path opens
                     s.CpuMode[p] = CpuModeChoose;
                     pad = PadButton;
@@ -239,8 +237,7 @@ void CpuThink(World& w) {
     FinishTests(w, p);
 }
 
-void CpuFirstMove(World& w) {
-    const int p = Me(w);
+void CpuFirstMove(World& w, int p) {
     CpuState& s = w.cpu;
     uint8_t& pad = w.match.CpuPad[p];
     pad = 0;
@@ -290,8 +287,7 @@ void CpuFirstMove(World& w) {
     }
 }
 
-void CpuBuildMap(World& w) {
-    const int p = Me(w);
+void CpuBuildMap(World& w, int p) {
     CpuState& s = w.cpu;
     s.CpuStep[p] = CpuStepChooseStart;
     for (auto& col : s.CpuMap[p]) col.fill(CpuMapWall);
@@ -303,8 +299,7 @@ void CpuBuildMap(World& w) {
     MapSet(w, p, CharaCol(w, p), CharaRow(w, p), CpuMapWall);
 }
 
-void CpuChooseStart(World& w) {
-    const int p = Me(w);
+void CpuChooseStart(World& w, int p) {
     CpuState& s = w.cpu;
     s.CpuMode[p] = CpuModeChoose;
     static constexpr int kOrder[4] = {data::DirUp, data::DirDown, data::DirLeft, data::DirRight};
@@ -325,8 +320,7 @@ void CpuChooseStart(World& w) {
     s.CpuStep[p] = CpuStepWanted;
 }
 
-void CpuComboCheck(World& w) {
-    const int p = Me(w);
+void CpuComboCheck(World& w, int p) {
     CpuState& s = w.cpu;
     const int ch = CharaOf(w, p);
     s.CpuShapeCount.fill(0);
@@ -352,8 +346,7 @@ void CpuComboCheck(World& w) {
     }
 }
 
-void CpuWantedPieces(World& w) {
-    const int p = Me(w);
+void CpuWantedPieces(World& w, int p) {
     CpuState& s = w.cpu;
     const MatchState& m = w.match;
     const int ch = CharaOf(w, p);
@@ -396,8 +389,7 @@ void CpuWantedPieces(World& w) {
     s.CpuStep[p] = CpuStepFindPiece;
 }
 
-void CpuFindPiece(World& w) {
-    const int p = Me(w);
+void CpuFindPiece(World& w, int p) {
     CpuState& s = w.cpu;
     const int x0 = s.CpuPathX[p][0], y0 = s.CpuPathY[p][0], dir = s.CpuDir[p];
     const int gap = s.CpuDeepGap[p];
@@ -482,8 +474,7 @@ void CpuFindPiece(World& w) {
     }
 }
 
-void CpuGoToPlan(World& w) {
-    const int p = Me(w);
+void CpuGoToPlan(World& w, int p) {
     CpuState& s = w.cpu;
     s.CpuMoveCount[p] = 0;
     s.CpuStall[p] = 1;
@@ -491,8 +482,7 @@ void CpuGoToPlan(World& w) {
     if (Walk(w, p, s.CpuPathX[p][0], s.CpuPathY[p][0])) s.CpuStep[p] = CpuStepDragOut;
 }
 
-void CpuDragOut(World& w) {
-    const int p = Me(w);
+void CpuDragOut(World& w, int p) {
     CpuState& s = w.cpu;
     uint8_t& pad = w.match.CpuPad[p];
     const int x1 = s.CpuPathX[p][1], y1 = s.CpuPathY[p][1];
@@ -557,8 +547,7 @@ void CpuDragOut(World& w) {
     }
 }
 
-void CpuDragBack(World& w) {
-    const int p = Me(w);
+void CpuDragBack(World& w, int p) {
     CpuState& s = w.cpu;
     const MatchState& m = w.match;
     const int count = s.CpuMoveCount[p] <= 20 ? s.CpuMoveCount[p] : 20;
@@ -597,8 +586,7 @@ void CpuDragBack(World& w) {
     if (s.CpuFallback[p] == 2) s.CpuStep[p] = CpuStepGoToSwapA;
 }
 
-void CpuSimulate(World& w) {
-    const int p = Me(w);
+void CpuSimulate(World& w, int p) {
     CpuState& s = w.cpu;
     auto& sim = s.CpuSimField[p];
     for (int c = 0; c <= 7; ++c)
@@ -642,13 +630,11 @@ void CpuSimulate(World& w) {
     s.CpuStep[p] = CpuStepWanted;
 }
 
-void CpuGoToSwapA(World& w) {
-    const int p = Me(w);
+void CpuGoToSwapA(World& w, int p) {
     if (Walk(w, p, w.cpu.CpuPathX[p][4], w.cpu.CpuPathY[p][4])) w.cpu.CpuStep[p] = CpuStepGoToSwapB;
 }
 
-void CpuGoToSwapB(World& w) {
-    const int p = Me(w);
+void CpuGoToSwapB(World& w, int p) {
     if (Walk(w, p, w.cpu.CpuPathX[p][5], w.cpu.CpuPathY[p][5])) w.cpu.CpuStep[p] = CpuStepFinalSwap;
 }
 

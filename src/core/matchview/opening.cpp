@@ -141,6 +141,8 @@ void ForEachPetal(World& w, Fn&& fn) {
 
 void OpeningFrame(World& w) {
     FrontEndState& f = w.front;
+    // The opening set-up leaves CurPlayer at 0; the first frame restarts the clock and marks
+    // itself done by setting it to 1.
     if (w.shell.CurPlayer == 0) {
         f.OpeningTimer = 0;
         w.shell.CurPlayer = 1;

@@ -72,8 +72,8 @@ void PreMatchFrame(World& w) {
                 }
                 break;
             default:
-                s.CurPlayer = uint8_t(p);
-                RisePhase(w);
+                s.CurPlayer = uint8_t(p);  // left for the match screen's sounds, as the game has it
+                RisePhase(w, p);
                 break;
         }
     }
