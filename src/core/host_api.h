@@ -14,7 +14,7 @@
 //
 // Everything else in the core is the game's own business.
 #pragma once
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/panel.h"

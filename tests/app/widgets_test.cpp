@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "aboutdialog.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "mainwindow.h"
 #include "rulepanel.h"
 #include "shell/frame.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/pipes.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "match/field_cells.h"
 #include "match/match.h"
 #include "matchview/setup.h"

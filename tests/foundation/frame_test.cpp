@@ -6,7 +6,7 @@
 
 #include "data/pipes.h"
 #include "fakes.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "shell/frame.h"
 #include "shell/present.h"
 

@@ -3,7 +3,7 @@
 
 #include "data/chara_anim.h"
 #include "fixture.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "matchview/chara.h"
 #include "matchview/draw.h"
 #include "scenes.h"

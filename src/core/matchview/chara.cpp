@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "match/field_cells.h"
 #include "matchview/digits.h"
 #include "matchview/view_helpers.h"

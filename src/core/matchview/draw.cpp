@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "matchview/chara.h"
 #include "matchview/digits.h"
 #include "matchview/view_helpers.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "match/field_cells.h"
 #include "match/match.h"
 #include "matchview/digits.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/stage_rates.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "matchview/digits.h"
 #include "scenes.h"
 
