@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "fakes.h"
 #include "shell/frame.h"
 #include "shell/sound.h"
@@ -120,7 +122,7 @@ TEST(Music, StartOpensAndPlaysTheTrackWithHoldoff) {
 }
 
 TEST(Music, StageAndSelectMusicLoopAfterTheHoldoff) {
-    for (uint8_t track : {1, 8, 10}) {
+    for (uint8_t track : std::initializer_list<uint8_t>{1, 8, 10}) {
         SCOPED_TRACE(int(track));
         FakeWorld f;
         f.w.sound.BgmTrack = track;
@@ -138,7 +140,7 @@ TEST(Music, StageAndSelectMusicLoopAfterTheHoldoff) {
 }
 
 TEST(Music, OpeningAndEndingPlayOnce) {
-    for (uint8_t track : {9, 11}) {
+    for (uint8_t track : std::initializer_list<uint8_t>{9, 11}) {
         FakeWorld f;
         f.w.sound.BgmTrack = track;
         StartMusic(f.w);
