@@ -38,16 +38,15 @@ std::unique_ptr<World> NewCpuWorld(uint64_t seed) {
         w->match.DiggerAct[p] = ActRest;
         w->match.PlayerPhase[p] = 3;
     }
-    w->shell.Scene = 2;
+    w->shell.Scene = SceneMatch;
     return w;
 }
 
 // One reacting frame of the CPU: think, then move or swap.
 void BM_CpuReactingFrame(benchmark::State& state) {
     auto w = NewCpuWorld(5);
-    w->shell.CurPlayer = 0;
     for (auto _ : state) {
-        CursorStep(*w);
+        CursorStep(*w, 0);
         benchmark::DoNotOptimize(w->match.CpuPad[0]);
     }
 }
@@ -59,7 +58,7 @@ void BM_CpuMatchFrames(benchmark::State& state) {
     auto w = NewCpuWorld(seed);
     for (auto _ : state) {
         MatchFrameSteps(*w, false);
-        if (w->shell.Scene != 2) w = NewCpuWorld(++seed);
+        if (w->shell.Scene != SceneMatch) w = NewCpuWorld(++seed);
     }
 }
 BENCHMARK(BM_CpuMatchFrames);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "scenes.h"
 #include "world.h"
 

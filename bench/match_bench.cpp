@@ -63,7 +63,7 @@ void RunFrames(benchmark::State& state, bool draw) {
         w->input.Pad = {NextPad(a), NextPad(b)};
         MatchFrameSteps(*w, draw);
         w->input.Pad = {0, 0};
-        if (w->shell.Scene != 2) {  // decided: start the next match (not timed)
+        if (w->shell.Scene != SceneMatch) {  // decided: start the next match (not timed)
             state.PauseTiming();
             w = NewBenchMatch(++seed, draw);
             state.ResumeTiming();

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -G Ninja -S . -B build-test -DCMAKE_BUILD_TYPE=Debug
+cmake -G Ninja -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQUARVEL_WERROR=ON
 ninja -C build-test
 # Qt widget tests draw offscreen; audio goes nowhere unless a test asks for SDL's disk driver.
 export QT_QPA_PLATFORM=offscreen

@@ -8,8 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "frontend/catalog.h"
-#include "shell/frame.h"
+#include "host_api.h"
 
 namespace quarvel::app {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <QDialog>
 
-#include "world.h"
+#include "host_api.h"
 
 namespace quarvel::app {
 

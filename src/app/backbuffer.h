@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/picture.h"
+#include "host_api.h"
 
 namespace quarvel::app {
 

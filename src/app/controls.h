@@ -6,7 +6,7 @@
 #include "controls_settings.h"
 #include "gamepad.h"
 #include "keymap.h"
-#include "world.h"
+#include "host_api.h"
 
 namespace quarvel::app {
 

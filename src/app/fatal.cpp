@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "shell/datadir.h"
+#include "host_api.h"
 
 namespace quarvel::app {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "shell/input_state.h"
+#include "host_api.h"
 
 namespace quarvel::app {
 

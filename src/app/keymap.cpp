@@ -2,7 +2,7 @@
 
 #include <QKeySequence>
 
-#include "shell/input.h"
+#include "host_api.h"
 
 namespace quarvel::app {
 

@@ -10,12 +10,11 @@
 #include "cmdline.h"
 #include "fatal.h"
 #include "headless/headless.h"
+#include "host_api.h"
 #include "mainwindow.h"
 #include "quit_signals.h"
 #include "sdl_audio.h"
 #include "settings.h"
-#include "shell/datadir.h"
-#include "shell/savefile.h"
 
 namespace {
 

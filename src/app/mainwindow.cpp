@@ -14,17 +14,13 @@
 #include <sys/resource.h>
 
 #include "aboutdialog.h"
+#include "backbuffer.h"
 #include "controls.h"
 #include "controlsdialog.h"
 #include "fatal.h"
-#include "frontend/canvas.h"
-#include "backbuffer.h"
+#include "host_api.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
-#include "shell/frame.h"
-#include "shell/input.h"
-#include "shell/present.h"
-#include "shell/sound.h"
 
 namespace quarvel::app {
 
@@ -152,7 +148,6 @@ QAction* MainWindow::Action(const QString& caption) const {
 }
 
 void MainWindow::Tick() {
-    audio::PollAudio(audio_, world_);
     // Pads, like keys, set their bits before the frame reads them.
     controls_->pads.Poll(*controls_, QGuiApplication::applicationState() == Qt::ApplicationActive &&
                                          world_.shell.MainEnabled && !controls_->dialog_open);

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "settings.h"
+#include "host_api.h"
 #include "screen_fit.h"
-#include "world.h"
+#include "settings.h"
 
 class QAction;
 class QKeyEvent;

@@ -9,7 +9,7 @@
 #include "controlsdialog.h"
 #include "mainwindow.h"
 #include "rulepanel.h"
-#include "shell/present.h"
+#include "host_api.h"
 
 namespace quarvel::app {
 

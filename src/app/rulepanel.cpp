@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "shell/panel.h"
+#include "host_api.h"
 
 namespace quarvel::app {
 

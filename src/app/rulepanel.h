@@ -4,7 +4,7 @@
 #include <QFrame>
 #include <functional>
 
-#include "world.h"
+#include "host_api.h"
 
 class QCheckBox;
 class QLabel;

@@ -10,18 +10,19 @@
 #include <map>
 #include <string>
 
-#include "shell/sound.h"
+#include "host_api.h"
 #include "soundfont.h"
 
 namespace quarvel::audio {
 
 namespace {
 
-// Set on the audio thread when the music stops (its end, or our own halt); read and cleared on
-// the user-interface thread by PollAudio. Nothing else crosses the threads.
-std::atomic<bool> g_music_finished{false};
+class SdlAudioHost;
+// SDL_mixer's music hook carries no user data: it finds the one live host (only one may exist)
+// through this pointer.
+std::atomic<SdlAudioHost*> g_live_host{nullptr};
 
-void OnMusicFinished() { g_music_finished.store(true, std::memory_order_release); }
+void OnMusicFinished();
 
 class SdlAudioHost final : public AudioHost {
 public:
@@ -29,6 +30,7 @@ public:
         // SDL's own SIGINT/SIGTERM handlers only post a quit event no one reads; the window
         // handles these signals itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        g_live_host.store(this);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         subsystem_ = true;
         Mix_Init(MIX_INIT_MID);
@@ -51,8 +53,13 @@ public:
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
-        g_music_finished.store(false);
+        g_live_host.store(nullptr);
     }
+
+    // Set on the audio thread when the music stops (its end, or our own halt); read and cleared
+    // on the user-interface thread by the frame tick. Nothing else crosses the threads.
+    void NoteMusicEnded() { music_ended_.store(true, std::memory_order_release); }
+    bool TakeMusicEnded() override { return music_ended_.exchange(false, std::memory_order_acq_rel); }
 
     bool device() const { return device_; }
 
@@ -111,18 +118,18 @@ private:
     bool device_ = false;
     bool fonts_set_ = false;
     std::string sound_font_;
+    std::atomic<bool> music_ended_{false};
     Mix_Music* music_ = nullptr;
     std::map<std::string, Mix_Chunk*> effects_;
 };
 
+void OnMusicFinished() {
+    if (SdlAudioHost* host = g_live_host.load()) host->NoteMusicEnded();
+}
+
 }  // namespace
 
 std::unique_ptr<AudioHost> CreateSdlAudioHost() { return std::make_unique<SdlAudioHost>(); }
-
-void PollAudio(AudioHost& host, World& w) {
-    if (!dynamic_cast<SdlAudioHost*>(&host)) return;
-    if (g_music_finished.exchange(false, std::memory_order_acq_rel)) MediPlayer1Notify(w);
-}
 
 bool HasAudioDevice(const AudioHost& host) {
     const auto* sdl = dynamic_cast<const SdlAudioHost*>(&host);

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "world.h"
+#include "host_api.h"
 
 namespace quarvel::audio {
 
@@ -14,9 +14,6 @@ inline constexpr const char* SoundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2
 // Opens the audio device; with no device at all the returned host is silent. Only one such
 // host may exist at a time (SDL_mixer has one music stream per process).
 std::unique_ptr<AudioHost> CreateSdlAudioHost();
-// Called by the frame timer on the user-interface thread before each tick: delivers a pending
-// end-of-piece report to the game.
-void PollAudio(AudioHost& host, World& w);
 // Whether the host made by CreateSdlAudioHost got a device (false for any other host).
 bool HasAudioDevice(const AudioHost& host);
 

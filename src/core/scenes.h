@@ -6,16 +6,16 @@
 namespace quarvel {
 
 // Match engine.
-void MatchFrame(World& w);  // scene 2
+void MatchFrame(World& w);  // SceneMatch
 
 // Match set-up and sequences.
 void ComposeMatchHud(World& w);
 void ResetMatch(World& w);
 void DrawMatchScreen(World& w);  // the whole match screen, at the end of every match frame
-void PreMatchFrame(World& w);   // scene 9
-void PostMatchFrame(World& w);  // scene 10
-void OpeningFrame(World& w);    // scene 12
-void EndingFrame(World& w);     // scene 24
+void PreMatchFrame(World& w);   // ScenePreMatch
+void PostMatchFrame(World& w);  // ScenePostMatch
+void OpeningFrame(World& w);    // SceneOpening
+void EndingFrame(World& w);     // SceneEnding
 
 // Scene preparation (pictures into the scratch images).
 void PrepareTitle(World& w);
@@ -33,15 +33,15 @@ void PrepareRanking(World& w);
 void PrepareRecords(World& w);
 
 // Front end.
-void BootLogoFrame(World& w);       // scene 15
-void TitleFrame(World& w);          // scene 14
-void ModeSelectFrame(World& w);     // scene 17
-void CharaSelectFrame(World& w);    // scene 4
-void StageSelectFrame(World& w);    // scene 19
-void OpponentIntroFrame(World& w);  // scene 8
-void MatchResultFrame(World& w);    // scene 6
-void GameOverFrame(World& w);       // scene 22
-void RankingFrame(World& w);        // scene 26
-void RecordsFrame(World& w);        // scene 28
+void BootLogoFrame(World& w);       // SceneBootLogo
+void TitleFrame(World& w);          // SceneTitle
+void ModeSelectFrame(World& w);     // SceneModeSelect
+void CharaSelectFrame(World& w);    // SceneCharaSelect
+void StageSelectFrame(World& w);    // SceneStageSelect
+void OpponentIntroFrame(World& w);  // SceneOpponentIntro
+void MatchResultFrame(World& w);    // SceneMatchResult
+void GameOverFrame(World& w);       // SceneGameOver
+void RankingFrame(World& w);        // SceneRanking
+void RecordsFrame(World& w);        // SceneRecords
 
 }  // namespace quarvel

@@ -9,12 +9,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "frontend/catalog.h"
-#include "platform/read_file.h"
-#include "shell/frame.h"
-#include "shell/input.h"
-#include "shell/panel.h"
-#include "shell/present.h"
+#include "host_api.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include "host_api.h"
 
 namespace quarvel::headless {
 

@@ -111,9 +111,9 @@ TEST(DiskAudio, AStartedTrackIsHeardAndItsEndComesBackToTheGame) {
     // the stage music starts over.
     w.sound.BgmHoldoff = 0;
     dev.host().MusicStop();
-    PollAudio(dev.host(), w);
+    PollMusicEnd(w);
     EXPECT_EQ(w.sound.BgmHoldoff, 10);
-    PollAudio(dev.host(), w);  // the report is delivered once
+    EXPECT_FALSE(dev.host().TakeMusicEnded());  // the report is delivered once
 }
 
 TEST(DiskAudio, AMissingTrackSwitchesMusicOffAndAMissingEffectIsSilent) {
@@ -139,8 +139,7 @@ TEST(DiskAudio, NoDeviceAtAllIsSilent) {
     EXPECT_FALSE(HasAudioDevice(*host));
     host->PlayEffect(ExeDir + "kez2se/kez2se00.wav");
     EXPECT_FALSE(host->MusicOpen(ExeDir + "kez2bgm/phew.mid"));
-    World w;
-    PollAudio(*host, w);
+    EXPECT_FALSE(host->TakeMusicEnded());
 }
 
 }  // namespace

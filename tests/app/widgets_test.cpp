@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "aboutdialog.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "mainwindow.h"
 #include "rulepanel.h"
 #include "shell/frame.h"
@@ -368,7 +368,7 @@ TEST(MainWindowWidgets, AboutBoxStaysUsableWhileTheWindowIsDisabled) {
     auto* panel = window.findChild<RulePanel*>("Panel1");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry(), QRect(0, 0, 320, 224));
-    world->shell.Scene = 17;
+    world->shell.Scene = SceneModeSelect;
     window.Action("Rule")->trigger();
     EXPECT_TRUE(panel->isVisible());
     window.Action("About Quarvel2...")->trigger();

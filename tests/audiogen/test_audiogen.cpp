@@ -126,11 +126,11 @@ TEST_P(EffectFile, IsCleanPcmThatFillsItsProtectionTime) {
         energy += s * s;
         if (std::fabs(s) > 0.005) lastAudible = i;
     }
-    double rms = std::sqrt(energy / w.samples.size());
+    double rms = std::sqrt(energy / double(w.samples.size()));
     EXPECT_GT(peak, 0.3) << "too quiet";
     EXPECT_LT(peak, 0.96) << "no headroom: it would clip";
     EXPECT_GT(rms, 0.01) << "practically silent";
-    EXPECT_LT(std::fabs(sum / w.samples.size()), 0.01) << "DC offset";
+    EXPECT_LT(std::fabs(sum / double(w.samples.size())), 0.01) << "DC offset";
     // Fades at both ends: no click when the sound starts, ends or is cut.
     EXPECT_LT(std::fabs(w.samples.front()), 0.01);
     EXPECT_LT(std::fabs(w.samples.back()), 0.01);
@@ -139,7 +139,7 @@ TEST_P(EffectFile, IsCleanPcmThatFillsItsProtectionTime) {
         EXPECT_LE(static_cast<double>(lastAudible) / w.rate, kStepFrames * 0.05) << "the steps smear";
     } else {
         // It lasts about as long as it is protected, not a blip followed by silence.
-        EXPECT_GT(static_cast<double>(lastAudible) / w.samples.size(), 0.4) << "effect " << id;
+        EXPECT_GT(static_cast<double>(lastAudible) / double(w.samples.size()), 0.4) << "effect " << id;
     }
 }
 

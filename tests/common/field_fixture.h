@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/pipes.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "match/field_cells.h"
 #include "match/match.h"
 #include "matchview/setup.h"
@@ -30,16 +30,15 @@ inline std::unique_ptr<World> NewMatchWorld(uint8_t mode, uint64_t seed, uint8_t
 }
 
 // As the pre-match sequence leaves a match: both characters standing at the bottom, both
-// fields raised, the match frames (Scene 2) next.
+// fields raised, the match frames (SceneMatch) next.
 inline void SkipToMatchFrames(World& w) {
     for (int p = 0; p <= 1; ++p) {
-        w.shell.CurPlayer = uint8_t(p);
         w.match.DiggerY[p] = 36;
         w.match.DiggerAct[p] = ActRest;
-        for (int guard = 0; guard < 1000 && w.match.PlayerPhase[p] != 1; ++guard) RisePhase(w);
+        for (int guard = 0; guard < 1000 && w.match.PlayerPhase[p] != 1; ++guard) RisePhase(w, p);
     }
     w.shell.CurPlayer = 0;
-    w.shell.Scene = 2;
+    w.shell.Scene = SceneMatch;
 }
 
 // Fills rows of player p's field from text, one string per row from `first_row` on, one token

@@ -161,8 +161,7 @@ TEST(Gamepads, PadBitsMoveTheCursorInAMatch) {
     w.match.CursorY[0] = {5, 5};
     pad.Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     rig.Poll();
-    w.shell.CurPlayer = 0;
-    CursorStep(w);
+    CursorStep(w, 0);
     EXPECT_EQ(w.match.CursorX[0][0], 4);
     EXPECT_EQ(w.match.CursorX[0][1], 3);
 }

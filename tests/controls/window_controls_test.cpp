@@ -57,9 +57,8 @@ struct Window {
     }
     // One cursor step of the left player with the pads as they are now.
     uint8_t StepLeftCursor() {
-        world->shell.CurPlayer = 0;
         const uint8_t before = world->match.CursorX[0][0];
-        CursorStep(*world);
+        CursorStep(*world, 0);
         world->input.Pad = {0, 0};
         return uint8_t(world->match.CursorX[0][0] - before);
     }

@@ -36,7 +36,7 @@ Soak PlayCpus(uint8_t mode, uint64_t seed, uint8_t c0, uint8_t c1, int ticks, bo
     w.match.Stage = uint8_t(seed % 8);
     w.match.MatchNo = 0;
     w.panel.CheckBox1 = w.panel.CheckBox2 = false;
-    w.shell.Scene = 1;
+    w.shell.Scene = SceneMatchSetUp;
     w.shell.SceneTimer = 0;
     Soak out;
     std::string error;
@@ -51,7 +51,7 @@ Soak PlayCpus(uint8_t mode, uint64_t seed, uint8_t c0, uint8_t c1, int ticks, bo
         EXPECT_TRUE(r.RunUntil(uint32_t(t), none, error)) << error;
         for (int p = 0; p <= 1; ++p)
             if (!IsSinglePad(w.match.CpuPad[p])) out.single_pads = false;
-        if (w.shell.Scene != 2) {
+        if (w.shell.Scene != SceneMatch) {
             if (started && stop_at_end) {
                 out.result[0] = w.match.MatchResult[0];
                 out.result[1] = w.match.MatchResult[1];
@@ -135,7 +135,7 @@ TEST(CpuSoak, ASeedReplaysTheSameDemo) {
         w.shell.PlayerKind = {KindCpu, KindCpu};
         w.match.Chara = {3, 6};
         w.match.Stage = 4;
-        w.shell.Scene = 1;
+        w.shell.Scene = SceneMatchSetUp;
         std::string error;
         EXPECT_TRUE(r.RunUntil(900, {}, error)) << error;
         std::ostringstream dump;

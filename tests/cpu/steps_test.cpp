@@ -85,7 +85,7 @@ TEST(CpuThinkMode0, ChoosesTheFirstMovePlanByCharacter) {
             w->match.CpuPad[0] = PadRight;
             Random probe = w->rng;
             const bool first = RandInt(probe, 100) < data::CpuFirstMoveChance[ch];
-            CpuThink(*w);
+            CpuThink(*w, 0);
             EXPECT_EQ(w->cpu.CpuMode[0], first ? CpuModeFirstMove : CpuModePrepare);
             EXPECT_EQ(w->match.CpuPad[0], 0);
             EXPECT_EQ(w->rng.state, probe.state);
@@ -100,9 +100,9 @@ TEST(CpuBuildMap, BlocksFreeEmptyTakenWallsAndCharacterClosed) {
     Fill(*w, 0, 13);
     SetRows(*w, 0, 4, {"1 . 7 . 19 3"});
     PutChara(*w, 0, 2, 6);
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     const auto& map = w->cpu.CpuMap[0];
-    EXPECT_EQ(w->cpu.CpuStep[0], 10);
+    EXPECT_EQ(w->cpu.CpuStep[0], CpuStepChooseStart);
     EXPECT_EQ(map[1][4], CpuMapFree);
     EXPECT_EQ(map[2][4], CpuMapTaken);
     EXPECT_EQ(map[3][4], CpuMapFree);
@@ -119,12 +119,11 @@ TEST(CpuChooseStart, NoBlockBesideTheCharacterMeansNoPlan) {
     auto w = CpuMatch();
     Fill(*w, 0, 7);
     SetRows(*w, 0, 4, {"7 7 . 7 7 7", "7 . @ . 7 7", "7 7 . 7 7 7"});
-    w->cpu.CpuMode[0] = CpuModeStandard;
-    w->cpu.CpuStep[0] = 0;
-    CpuThink(*w);
-    EXPECT_EQ(w->cpu.CpuStep[0], 10);
+    Plan(*w).Standard(CpuStepBuildMap);
+    CpuThink(*w, 0);
+    EXPECT_EQ(w->cpu.CpuStep[0], CpuStepChooseStart);
     const Random before = w->rng;
-    CpuThink(*w);
+    CpuThink(*w, 0);
     EXPECT_EQ(w->cpu.CpuMode[0], CpuModeChoose);
     EXPECT_EQ(w->rng.state, before.state);
     EXPECT_EQ(w->match.CpuPad[0], 0);
@@ -136,14 +135,13 @@ TEST(CpuChooseStart, CandidatesUpDownLeftRight) {
         auto w = CpuMatch(0, seed);
         Fill(*w, 0, 7);
         SetRows(*w, 0, 4, {"7 7 9 7 7 7", "7 . @ 13 7 7", "7 7 8 7 7 7"});
-        w->cpu.CpuMode[0] = CpuModeStandard;
-        w->cpu.CpuStep[0] = 10;
-        CpuBuildMap(*w);
+        Plan(*w).Standard(CpuStepChooseStart);
+        CpuBuildMap(*w, 0);
         Random probe = w->rng;
         static constexpr int kDirs[3] = {data::DirUp, data::DirDown, data::DirRight};
         const int d = kDirs[RandInt(probe, 3)];
         seen.insert(d);
-        CpuChooseStart(*w);
+        CpuChooseStart(*w, 0);
         const int c = 3 + data::StepDX[d], r = 5 + data::StepDY[d];
         for (int slot = 0; slot <= 2; ++slot) {
             EXPECT_EQ(w->cpu.CpuPathX[0][slot], c);
@@ -152,7 +150,7 @@ TEST(CpuChooseStart, CandidatesUpDownLeftRight) {
         EXPECT_EQ(w->cpu.CpuDir[0], d);
         EXPECT_EQ(w->cpu.CpuPathX[0][3], d);
         EXPECT_EQ(w->cpu.CpuMode[0], CpuModeStandard);
-        EXPECT_EQ(w->cpu.CpuStep[0], 30);
+        EXPECT_EQ(w->cpu.CpuStep[0], CpuStepWanted);
         EXPECT_EQ(w->rng.state, probe.state);
     }
     EXPECT_EQ(seen.size(), 3u);
@@ -182,23 +180,15 @@ TEST_P(CpuRing, FindsThePieceTheSearchOrderReaches) {
         SetCell(*w, data::CellIndex(0, x, y), 9);
         s.CpuMap[0][x][y] = CpuMapFree;
     }
-    s.CpuWanted[0].fill(0);
-    s.CpuWanted[0][9] = 1;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 40;
-    s.CpuFallback[0] = 0;
-    s.CpuPathLen[0] = 5;
-    s.CpuDir[0] = data::DirUp;
-    s.CpuDeepGap[0] = uint8_t(c.gap);
-    s.CpuPathX[0][0] = uint8_t(c.x0);
-    s.CpuPathY[0][0] = uint8_t(c.y0);
-    CpuFindPiece(*w);
+    Plan(*w).Standard(CpuStepFindPiece).Wanted({9}).Fallback(0).Length(5).Dir(data::DirUp).DeepGap(c.gap)
+        .PlanCell(c.x0, c.y0);
+    CpuFindPiece(*w, 0);
     if (c.want_x == 0) {
-        EXPECT_EQ(s.CpuStep[0], 40);
+        EXPECT_EQ(s.CpuStep[0], CpuStepFindPiece);
         EXPECT_EQ(s.CpuFallback[0], 1);
         EXPECT_EQ(s.CpuPathLen[0], 5);
     } else {
-        EXPECT_EQ(s.CpuStep[0], 50);
+        EXPECT_EQ(s.CpuStep[0], CpuStepGoToPlan);
         EXPECT_EQ(s.CpuPathLen[0], 6);
         EXPECT_EQ(s.CpuMoveDir[0], 0);
         EXPECT_EQ(s.CpuPathX[0][1], c.want_x);
@@ -228,17 +218,10 @@ TEST(CpuFindPiece, FirstPieceMovesThePlanCellOnSecondMarksTheCrosswisePair) {
     Fill(*w, 0, 7);
     PutChara(*w, 0, 3, 6);
     SetRows(*w, 0, 5, {"7 7 10 7 7 7"});  // code 10: right -> down
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 40;
-    s.CpuPathLen[0] = 0;
-    s.CpuDir[0] = data::DirRight;
-    s.CpuPathX[0][0] = 3;
-    s.CpuPathY[0][0] = 4;
-    s.CpuWanted[0].fill(0);
-    s.CpuWanted[0][10] = 1;
-    CpuFindPiece(*w);
+    Plan(*w).Standard(CpuStepFindPiece).Wanted({10}).Length(0).Dir(data::DirRight).PlanCell(3, 4);
+    CpuFindPiece(*w, 0);
     EXPECT_EQ(s.CpuPathLen[0], 1);
     EXPECT_EQ(s.CpuPathX[0][1], 3);
     EXPECT_EQ(s.CpuPathY[0][1], 5);
@@ -249,11 +232,9 @@ TEST(CpuFindPiece, FirstPieceMovesThePlanCellOnSecondMarksTheCrosswisePair) {
     EXPECT_EQ(s.CpuMap[0][3][5], CpuMapTaken);
 
     // The second piece: slot 4 is the plan cell (the start cell by then).
-    s.CpuStep[0] = 40;
-    s.CpuPathX[0][0] = 3;
-    s.CpuPathY[0][0] = 4;
+    Plan(*w).Step(CpuStepFindPiece).PlanCell(3, 4);
     SetRows(*w, 0, 2, {"7 7 10 7 7 7"});
-    CpuFindPiece(*w);
+    CpuFindPiece(*w, 0);
     EXPECT_EQ(s.CpuPathLen[0], 2);
     EXPECT_EQ(s.CpuPathX[0][4], 3);
     EXPECT_EQ(s.CpuPathY[0][4], 4);
@@ -264,25 +245,18 @@ TEST(CpuFindPiece, ExhaustedSearchFallsBackThenFinishesOrAbandons) {
         auto w = CpuMatch(5);
         Fill(*w, 0, 13);  // hardened: nothing turns the path
         PutChara(*w, 0, 3, 6);
-        CpuBuildMap(*w);
+        CpuBuildMap(*w, 0);
         auto& s = w->cpu;
-        s.CpuMode[0] = CpuModeStandard;
-        s.CpuStep[0] = 40;
-        s.CpuPathLen[0] = uint8_t(len);
-        s.CpuDir[0] = data::DirUp;
-        s.CpuPathX[0][0] = 3;
-        s.CpuPathY[0][0] = 5;
-        s.CpuWanted[0].fill(0);
-        for (int k = 1; k <= 12; ++k) s.CpuWanted[0][k] = 1;
-        s.CpuFallback[0] = 0;
-        CpuFindPiece(*w);
+        Plan(*w).Standard(CpuStepFindPiece).Length(len).Dir(data::DirUp).PlanCell(3, 5).Fallback(0).Wanted(
+            {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        CpuFindPiece(*w, 0);
         EXPECT_EQ(s.CpuFallback[0], 1);
-        CpuFindPiece(*w);
+        CpuFindPiece(*w, 0);
         EXPECT_EQ(s.CpuFallback[0], 2);
-        EXPECT_EQ(s.CpuStep[0], 40);
-        CpuFindPiece(*w);
+        EXPECT_EQ(s.CpuStep[0], CpuStepFindPiece);
+        CpuFindPiece(*w, 0);
         if (len >= 3) {
-            EXPECT_EQ(s.CpuStep[0], 100);
+            EXPECT_EQ(s.CpuStep[0], CpuStepGoToSwapA);
             EXPECT_EQ(s.CpuMode[0], CpuModeStandard);
         } else {
             EXPECT_EQ(s.CpuMode[0], CpuModeChoose);
@@ -297,20 +271,14 @@ TEST(CpuFindPiece, FallbackOneTakesAnyPieceThatLeadsIntoAFreeBlock) {
         PutChara(*w, 0, 6, 9);
         // Entering the plan cell (3, 5) moving up: shape 1 cannot, 2 goes up into (3, 4).
         SetRows(*w, 0, 8, {"2 1 . 8 . .", "7 . 8 . . @"});
-        CpuBuildMap(*w);
+        CpuBuildMap(*w, 0);
         auto& s = w->cpu;
-        s.CpuMode[0] = CpuModeStandard;
-        s.CpuStep[0] = 40;
-        s.CpuPathLen[0] = 4;
-        s.CpuDir[0] = data::DirUp;
-        s.CpuPathX[0][0] = 3;
-        s.CpuPathY[0][0] = 5;
-        s.CpuFallback[0] = 1;
+        Plan(*w).Standard(CpuStepFindPiece).Length(4).Dir(data::DirUp).PlanCell(3, 5).Fallback(1);
         Random probe = w->rng;
         const int pick = RandInt(probe, 3);  // (1, 8), (4, 8), (3, 9) in scan order
         static constexpr int kX[3] = {1, 4, 3}, kY[3] = {8, 8, 9};
-        CpuFindPiece(*w);
-        EXPECT_EQ(s.CpuStep[0], 50);
+        CpuFindPiece(*w, 0);
+        EXPECT_EQ(s.CpuStep[0], CpuStepGoToPlan);
         EXPECT_EQ(s.CpuPathX[0][1], kX[pick]);
         EXPECT_EQ(s.CpuPathY[0][1], kY[pick]);
         EXPECT_EQ(w->rng.state, probe.state);
@@ -321,18 +289,14 @@ TEST(CpuWalk, FixesTheColumnFirstThenTheRowAndPressesNothingOnArrival) {
     auto w = CpuMatch();
     Fill(*w, 0, 7);
     PutChara(*w, 0, 1, 9);
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 50;
-    s.CpuPathLen[0] = 1;  // no finish tests
-    s.CpuPathX[0][0] = 4;
-    s.CpuPathY[0][0] = 3;
+    Plan(*w).Standard(CpuStepGoToPlan).Length(1).PlanCell(4, 3);  // length 1: no finish tests
     PutCursor(*w, 0, 1, 1);
     std::vector<uint8_t> pads;
-    for (int i = 0; i < 10 && s.CpuStep[0] == 50; ++i) pads.push_back(React(*w));
+    for (int i = 0; i < 10 && s.CpuStep[0] == CpuStepGoToPlan; ++i) pads.push_back(React(*w));
     EXPECT_EQ(pads, (std::vector<uint8_t>{PadRight, PadRight, PadRight, PadDown, PadDown, 0}));
-    EXPECT_EQ(s.CpuStep[0], 60);
+    EXPECT_EQ(s.CpuStep[0], CpuStepDragOut);
     EXPECT_EQ(s.CpuMap[0][4][3], CpuMapTaken);
     EXPECT_EQ(s.CpuMoveCount[0], 0);
     EXPECT_EQ(s.CpuStall[0], 1);
@@ -354,7 +318,7 @@ TEST_P(CpuFetch, MovesThePieceIntoThePlanCellAndPutsTheRestBack) {
     auto w = CpuMatch();
     Patterned(*w, 0);
     PutChara(*w, 0, c.cx, c.cy);
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     std::vector<std::string> want;
     {
         const uint8_t plan = Cell(*w, 0, c.px, c.py), piece = Cell(*w, 0, c.fx, c.fy);
@@ -365,22 +329,14 @@ TEST_P(CpuFetch, MovesThePieceIntoThePlanCellAndPutsTheRestBack) {
         Cell(*w, 0, c.fx, c.fy) = piece;
     }
     auto& s = w->cpu;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 50;
-    s.CpuPathLen[0] = 2;
-    s.CpuPathX[0][0] = uint8_t(c.px);
-    s.CpuPathY[0][0] = uint8_t(c.py);
-    s.CpuPathX[0][1] = uint8_t(c.fx);
-    s.CpuPathY[0][1] = uint8_t(c.fy);
-    s.CpuMoveDir[0] = 0;
-    s.CpuFallback[0] = 0;
+    Plan(*w).Standard(CpuStepGoToPlan).Length(2).PlanCell(c.px, c.py).Piece(c.fx, c.fy).MoveDir(0).Fallback(0);
     PutCursor(*w, 0, c.px, c.py);
     std::vector<uint8_t> pads;
-    for (int i = 0; i < 200 && s.CpuStep[0] >= 50 && s.CpuStep[0] <= 90; ++i) {
+    for (int i = 0; i < 200 && s.CpuStep[0] >= CpuStepGoToPlan && s.CpuStep[0] <= CpuStepDragBackSwap; ++i) {
         pads.push_back(React(*w));
         EXPECT_TRUE(IsSinglePad(pads.back()));
     }
-    EXPECT_EQ(s.CpuStep[0], 21);  // the second piece is laid: simulate next
+    EXPECT_EQ(s.CpuStep[0], CpuStepSimulate);  // the second piece is laid: simulate next
     EXPECT_EQ(Rows(*w, 0), want);
     EXPECT_EQ(Cell(*w, 0, c.cx, c.cy), 0);
     EXPECT_EQ(CursorCol(*w, 0), c.px);
@@ -411,26 +367,18 @@ TEST(CpuDragOut, AnEmptyCellOnTheWayGivesTheFetchUp) {
     Patterned(*w, 0);
     PutChara(*w, 0, 6, 9);
     SetRows(*w, 0, 3, {". . . . . ."});
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     const auto before = Rows(*w, 0);
     auto& s = w->cpu;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 50;
-    s.CpuPathLen[0] = 2;
-    s.CpuPathX[0][0] = 2;
-    s.CpuPathY[0][0] = 2;
-    s.CpuPathX[0][1] = 2;
-    s.CpuPathY[0][1] = 5;
-    s.CpuMoveDir[0] = 0;
-    s.CpuFallback[0] = 0;
+    Plan(*w).Standard(CpuStepGoToPlan).Length(2).PlanCell(2, 2).Piece(2, 5).MoveDir(0).Fallback(0);
     PutCursor(*w, 0, 2, 2);
     React(*w);  // arrives
     EXPECT_EQ(React(*w), 0);
-    EXPECT_EQ(s.CpuStep[0], 40);
+    EXPECT_EQ(s.CpuStep[0], CpuStepFindPiece);
     EXPECT_EQ(s.CpuFallback[0], 1);
     EXPECT_EQ(Rows(*w, 0), before);
     // Blocked again at the next level: with too short a path the plan is dropped.
-    s.CpuStep[0] = 50;
+    s.CpuStep[0] = CpuStepGoToPlan;
     React(*w);
     React(*w);
     EXPECT_EQ(s.CpuMode[0], CpuModeChoose);
@@ -443,25 +391,18 @@ TEST(CpuDragBack, FirstPieceLaidAsksForTheSecondForTheStartCell) {
     // Start cell (3, 4) above the character; the first piece, code 10 (up -> left), lies
     // beyond it in (2, 4), so the path will turn left there.
     SetRows(*w, 0, 3, {"13 7 7 13 13 13", "7 10 13 13 13 13", "13 7 @ 13 13 13"});
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuMap[0][2][4] = CpuMapTaken;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 80;
-    s.CpuMoveCount[0] = 0;
-    s.CpuPathLen[0] = 1;
-    s.CpuDir[0] = data::DirUp;
-    s.CpuPathX[0][3] = data::DirUp;
-    s.CpuPathX[0][5] = 2;
-    s.CpuPathY[0][5] = 4;
-    s.CpuFallback[0] = 1;
-    CpuDragBack(*w);
+    Plan(*w).Standard(CpuStepDragBack).MoveCount(0).Length(1).Dir(data::DirUp).StartDir(data::DirUp).Slot(5, 2, 4)
+        .Fallback(1);
+    CpuDragBack(*w, 0);
     EXPECT_EQ(w->match.CpuPad[0], 0);
     EXPECT_EQ(s.CpuPathX[0][0], 3);
     EXPECT_EQ(s.CpuPathY[0][0], 4);
     EXPECT_EQ(s.CpuDir[0], data::DirLeft);
     EXPECT_EQ(s.CpuMap[0][3][4], CpuMapTaken);
-    EXPECT_EQ(s.CpuStep[0], 40);
+    EXPECT_EQ(s.CpuStep[0], CpuStepFindPiece);
     EXPECT_EQ(s.CpuFallback[0], 0);
     // Entering (2, 4) moving left: 1 on into (1, 4), 3 down into (2, 5), 5 up into (2, 3); the
     // corners 3 and 9 could be stepped into straight from the character and are refused.
@@ -476,18 +417,11 @@ TEST(CpuDragBack, DeepInTheGoalRowsTheCornersAreAllowed) {
     PutChara(*w, 0, 3, 5);
     SetRows(*w, 0, 3, {"13 7 7 13 13 13", "7 10 13 13 13 13", "13 7 @ 13 13 13"});
     w->match.Depth[0] = 26;
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuMap[0][2][4] = CpuMapTaken;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 80;
-    s.CpuPathLen[0] = 1;
-    s.CpuDir[0] = data::DirUp;
-    s.CpuPathX[0][3] = data::DirUp;
-    s.CpuPathX[0][5] = 2;
-    s.CpuPathY[0][5] = 4;
-    s.CpuDeepGap[0] = 5;
-    CpuDragBack(*w);
+    Plan(*w).Standard(CpuStepDragBack).Length(1).Dir(data::DirUp).StartDir(data::DirUp).Slot(5, 2, 4).DeepGap(5);
+    CpuDragBack(*w, 0);
     EXPECT_EQ(s.CpuWanted[0][3], 1);
     EXPECT_EQ(s.CpuWanted[0][9], 1);
 }
@@ -499,32 +433,27 @@ void PathField(World& w) {
     Fill(w, 0, 13);
     SetRows(w, 0, 1, {"13 13 13 13 13 13", "13 5 @ 13 13 13", "13 3 4 13 13 13", "13 8 6 13 13 13"});
     PutChara(w, 0, 3, 2);
-    CpuBuildMap(w);
-    auto& s = w.cpu;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 21;
-    s.CpuPathLen[0] = 10;  // nothing to decide: the path is shorter
-    s.CpuPathX[0][2] = 2;
-    s.CpuPathY[0][2] = 2;
-    s.CpuPathX[0][3] = data::DirLeft;
-    s.CpuPathX[0][4] = 2;
-    s.CpuPathY[0][4] = 2;
-    s.CpuPathX[0][5] = 2;
-    s.CpuPathY[0][5] = 3;
-    s.CpuCommand[0] = 0;
+    CpuBuildMap(w, 0);
+    Plan(w)
+        .Standard(CpuStepSimulate)
+        .Length(10)  // nothing to decide: the path is shorter
+        .StartCell(2, 2)
+        .StartDir(data::DirLeft)
+        .Pair(2, 2, 2, 3)
+        .Command(0);
 }
 
 TEST(CpuSimulate, FollowsThePathWithThePairPutRight) {
     auto w = CpuMatch(0);
     PathField(*w);
     const Random before = w->rng;
-    CpuSimulate(*w);
+    CpuSimulate(*w, 0);
     auto& s = w->cpu;
     EXPECT_EQ(s.CpuPathLen[0], 4);
     EXPECT_EQ(s.CpuPathX[0][0], 2);  // breaks at the vertical piece entered from the right
     EXPECT_EQ(s.CpuPathY[0][0], 4);
     EXPECT_EQ(s.CpuDir[0], data::DirLeft);
-    EXPECT_EQ(s.CpuStep[0], 30);
+    EXPECT_EQ(s.CpuStep[0], CpuStepWanted);
     EXPECT_EQ(s.CpuCommand[0], 3);
     EXPECT_EQ(s.CpuMap[0][2][2], CpuMapTaken);
     EXPECT_EQ(s.CpuMap[0][2][3], CpuMapTaken);
@@ -543,7 +472,7 @@ TEST(CpuSimulate, BeyondThePlannedLengthItMayStopEarly) {
     PathField(*w);
     w->cpu.CpuPathLen[0] = 1;
     const Random before = w->rng;
-    CpuSimulate(*w);
+    CpuSimulate(*w, 0);
     EXPECT_EQ(w->cpu.CpuPathLen[0], 2);
     EXPECT_EQ(w->cpu.CpuPathX[0][0], 3);
     EXPECT_EQ(w->cpu.CpuPathY[0][0], 3);
@@ -560,8 +489,8 @@ TEST(CpuSpecialReady, FullGaugeAndTheThirdPatternFinishThePlanAtOnce) {
             w->match.DiggerY[0] = 24;
         }
         const Random before = w->rng;
-        CpuThink(*w);
-        EXPECT_EQ(w->cpu.CpuStep[0], 100);
+        CpuThink(*w, 0);
+        EXPECT_EQ(w->cpu.CpuStep[0], CpuStepGoToSwapA);
         EXPECT_EQ(Draws(before, w->rng, 100), moment ? 0u : 1u);
     }
 }
@@ -571,8 +500,8 @@ TEST(CpuSpecialReady, NotWithoutAFullGauge) {
     PathField(*w);
     w->match.Gauge[0] = 63;
     const Random before = w->rng;
-    CpuThink(*w);
-    EXPECT_EQ(w->cpu.CpuStep[0], 30);
+    CpuThink(*w, 0);
+    EXPECT_EQ(w->cpu.CpuStep[0], CpuStepWanted);
     EXPECT_EQ(w->rng.state, before.state);
 }
 
@@ -599,27 +528,23 @@ TEST_P(CpuFinish, Tests) {
         Fill(*w, 1, 7);
         for (int i = 0; i < c.linked_q; ++i) SetCell(*w, data::CellIndex(1, 1 + i % 6, 1 + i / 6), 1);
         PutChara(*w, 1, 6, 9);
-        CpuBuildMap(*w);
+        CpuBuildMap(*w, 0);
         auto& s = w->cpu;
-        s.CpuMode[0] = CpuModeStandard;
-        s.CpuStep[0] = 50;
-        s.CpuPathLen[0] = uint8_t(c.len);
-        s.CpuPathX[0][0] = 6;
-        s.CpuPathY[0][0] = 1;
+        Plan(*w).Standard(CpuStepGoToPlan).Length(c.len).PlanCell(6, 1);
         PutCursor(*w, 0, 1, 5);
         w->match.MatchTimer = c.timer;
         w->match.RunLength[1] = c.run_q;
         w->match.PendingAttack[0] = c.pending;
         const Random before = w->rng;
-        CpuThink(*w);
+        CpuThink(*w, 0);
         EXPECT_EQ(Draws(before, w->rng, 100), uint64_t(c.draws));
         if (c.certain == 1) {
-            EXPECT_EQ(s.CpuStep[0], 100);
+            EXPECT_EQ(s.CpuStep[0], CpuStepGoToSwapA);
         }
         if (c.certain == 0) {
-            EXPECT_EQ(s.CpuStep[0], 50);
+            EXPECT_EQ(s.CpuStep[0], CpuStepGoToPlan);
         }
-        if (s.CpuStep[0] == 50) {
+        if (s.CpuStep[0] == CpuStepGoToPlan) {
             EXPECT_EQ(w->match.CpuPad[0], PadRight);
         }
     }
@@ -650,31 +575,26 @@ TEST(CpuFinish, OpponentNearTheGoalWithAGapHurries) {
     SetCell(*w, data::CellIndex(1, 4, 5), 0);
     PutChara(*w, 1, 6, 9);
     w->match.Depth[1] = 26;
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 50;
-    s.CpuPathLen[0] = 4;
-    s.CpuPathX[0][0] = 6;
-    s.CpuPathY[0][0] = 1;
+    Plan(*w).Standard(CpuStepGoToPlan).Length(4).PlanCell(6, 1);
     PutCursor(*w, 0, 1, 5);
-    CpuThink(*w);
-    EXPECT_EQ(s.CpuStep[0], 100);
+    CpuThink(*w, 0);
+    EXPECT_EQ(s.CpuStep[0], CpuStepGoToSwapA);
 }
 
 TEST(CpuCrosswise, TheLastStepsWalkToThePairAndSwapIt) {
     auto w = CpuMatch(0);
     PathField(*w);
     auto& s = w->cpu;
-    s.CpuStep[0] = 100;
-    s.CpuPathLen[0] = 4;
+    Plan(*w).Step(CpuStepGoToSwapA).Length(4);
     PutCursor(*w, 0, 5, 5);
     std::vector<uint8_t> pads;
     for (int i = 0; i < 30 && s.CpuMode[0] != CpuModeChoose; ++i) pads.push_back(React(*w));
     EXPECT_EQ(pads, (std::vector<uint8_t>{L, L, L, U, U, U, 0, D, 0, B}));
     EXPECT_EQ(Cell(*w, 0, 2, 2), 3);
     EXPECT_EQ(Cell(*w, 0, 2, 3), 5);
-    LinkPipes(*w);
+    LinkPipes(*w, 0);
     EXPECT_GT(data::PipeExit[Cell(*w, 0, 2, 2)][data::DirLeft], 0);  // the character can go
 }
 
@@ -683,15 +603,14 @@ TEST(CpuFirstMove, DragsABlockSidewaysIntoTheGapBelow) {
     Fill(*w, 0, 0);
     SetRows(*w, 0, 7, {". . . . . @", ". . . . 9 10", "7 . 8 9 10 11"});
     auto& s = w->cpu;
-    s.CpuMode[0] = CpuModeFirstMove;
-    s.CpuStep[0] = 0;
+    Plan(*w).Mode(CpuModeFirstMove).Step(CpuFirstPick);
     PutCursor(*w, 0, 1, 1);
     for (int i = 0; i < 200 && s.CpuMode[0] == CpuModeFirstMove; ++i) {
-        GravityStep(*w);
+        GravityStep(*w, 0);
         EXPECT_TRUE(IsSinglePad(React(*w)));
     }
     EXPECT_EQ(s.CpuMode[0], CpuModePrepare);
-    GravityStep(*w);
+    GravityStep(*w, 0);
     const auto rows = Rows(*w, 0);
     EXPECT_EQ(rows[7], ". . . . . 10");
     EXPECT_EQ(rows[8], "7 9 8 9 10 11");
@@ -701,13 +620,12 @@ TEST(CpuFirstMove, NothingToDoGoesStraightToTheStandardPlan) {
     auto w = CpuMatch(2);
     Fill(*w, 0, 0);
     SetRows(*w, 0, 8, {". . . . . @", "7 8 8 9 10 11"});
-    w->cpu.CpuMode[0] = CpuModeFirstMove;
-    w->cpu.CpuStep[0] = 0;
+    Plan(*w).Mode(CpuModeFirstMove).Step(CpuFirstPick);
     EXPECT_EQ(React(*w), 0);
     EXPECT_EQ(w->cpu.CpuMode[0], CpuModePrepare);
     React(*w);
     EXPECT_EQ(w->cpu.CpuMode[0], CpuModeStandard);
-    EXPECT_EQ(w->cpu.CpuStep[0], 0);
+    EXPECT_EQ(w->cpu.CpuStep[0], CpuStepBuildMap);
     EXPECT_EQ(w->cpu.CpuPathLen[0], 0);
 }
 
@@ -723,15 +641,8 @@ std::unique_ptr<World> PlanAt(uint8_t chara, uint64_t seed, uint8_t fill, uint8_
     Fill(*w, 0, fill);
     SetCell(*w, data::CellIndex(0, 3, 5), here);
     PutChara(*w, 0, 1, 9);
-    CpuBuildMap(*w);
-    auto& s = w->cpu;
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 30;
-    s.CpuPathLen[0] = uint8_t(len);
-    s.CpuDir[0] = data::DirRight;
-    s.CpuPathX[0][0] = 3;
-    s.CpuPathY[0][0] = 5;
-    s.CpuDeepGap[0] = 0;
+    CpuBuildMap(*w, 0);
+    Plan(*w).Standard(CpuStepWanted).Length(len).Dir(data::DirRight).PlanCell(3, 5).DeepGap(0);
     return w;
 }
 
@@ -745,24 +656,24 @@ std::set<int> WantedCodes(const World& w) {
 TEST(CpuWanted, PiecesThatCarryThePathIntoAFreeBlock) {
     auto w = PlanAt(3, 1, 7, 7, 5);  // unlinked piece in the plan cell: nothing to avoid
     const Random before = w->rng;
-    CpuWantedPieces(*w);
+    CpuWantedPieces(*w, 0);
     // Entering moving right: 1 on to the right, 4 down, 6 up.
     EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 4, 6, 7, 10, 12}));
     EXPECT_EQ(Draws(before, w->rng, 100), 1u);  // the avoid chance is drawn all the same
-    EXPECT_EQ(w->cpu.CpuStep[0], 40);
+    EXPECT_EQ(w->cpu.CpuStep[0], CpuStepFindPiece);
     EXPECT_EQ(w->cpu.CpuFallback[0], 0);
 }
 
 TEST(CpuWanted, AvoidsPoorNeighboursOfALinkedPiece) {
     auto w = PlanAt(6, 1, 7, 1, 5);  // boma always applies the avoid table: 1 entered right -> 4, 6
-    CpuWantedPieces(*w);
+    CpuWantedPieces(*w, 0);
     EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 7}));
 }
 
 TEST(CpuWanted, FirstPieceIsNeverStraightAndAMissingShapeLowersTheSearch) {
     auto w = PlanAt(3, 1, 7, 7, 0);
     w->cpu.CpuShapeCount = {0, 40, 0, 0, 0, 0, 0};
-    CpuWantedPieces(*w);
+    CpuWantedPieces(*w, 0);
     EXPECT_EQ(WantedCodes(*w), (std::set<int>{4, 6, 10, 12}));
     EXPECT_EQ(w->cpu.CpuFallback[0], 1);
 }
@@ -772,7 +683,7 @@ TEST(CpuWanted, DeepInTheGoalRowsStraightPiecesMayStart) {
     w->match.Depth[0] = 26;
     w->cpu.CpuDeepGap[0] = 4;
     w->cpu.CpuShapeCount = {0, 1, 1, 1, 1, 1, 1};
-    CpuWantedPieces(*w);
+    CpuWantedPieces(*w, 0);
     EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 4, 6, 7, 10, 12}));
     EXPECT_EQ(w->cpu.CpuFallback[0], 0);
 }
@@ -785,7 +696,7 @@ TEST(CpuCombo, StartsWhenItsFirstShapeFitsAndLaysItShapeByShape) {
         auto w = PlanAt(1, seed, 7, 7, 3);
         Random probe = w->rng;
         const bool starts = RandInt(probe, 100) < 80;
-        CpuComboCheck(*w);
+        CpuComboCheck(*w, 0);
         EXPECT_EQ(w->rng.state, probe.state);
         EXPECT_EQ(w->cpu.CpuShapeCount[1], 53);
         if (!starts) {
@@ -797,17 +708,16 @@ TEST(CpuCombo, StartsWhenItsFirstShapeFitsAndLaysItShapeByShape) {
         EXPECT_EQ(w->cpu.CpuComboIndex[0], 0);
         EXPECT_EQ(w->cpu.CpuComboPos[0], 0);
         const Random before = w->rng;
-        CpuWantedPieces(*w);
+        CpuWantedPieces(*w, 0);
         EXPECT_EQ(WantedCodes(*w), (std::set<int>{1, 7}));
         EXPECT_EQ(w->cpu.CpuComboPos[0], 1);
-        EXPECT_EQ(w->cpu.CpuStep[0], 40);
+        EXPECT_EQ(w->cpu.CpuStep[0], CpuStepFindPiece);
         EXPECT_EQ(w->rng.state, before.state);
         // After its last shape the combo is over: back to the standard plan at the same step.
-        w->cpu.CpuComboPos[0] = 4;
-        w->cpu.CpuStep[0] = 30;
-        CpuWantedPieces(*w);
+        Plan(*w).Step(CpuStepWanted).ComboPos(4);
+        CpuWantedPieces(*w, 0);
         EXPECT_EQ(w->cpu.CpuMode[0], CpuModeStandard);
-        EXPECT_EQ(w->cpu.CpuStep[0], 30);
+        EXPECT_EQ(w->cpu.CpuStep[0], CpuStepWanted);
         EXPECT_TRUE(WantedCodes(*w).empty());
     }
     EXPECT_GT(started, 0);
@@ -818,7 +728,7 @@ TEST(CpuCombo, NotBeforeThreePiecesAndNotOutsideItsColumns) {
         auto w = PlanAt(1, 1, 7, 7, variant == 0 ? 2 : 3);
         if (variant == 1) w->cpu.CpuPathX[0][0] = 1;  // column 1 is not above 1
         const Random before = w->rng;
-        CpuComboCheck(*w);
+        CpuComboCheck(*w, 0);
         EXPECT_EQ(w->cpu.CpuMode[0], CpuModeStandard);
         EXPECT_EQ(w->rng.state, before.state);
     }
@@ -854,20 +764,15 @@ TEST_P(CpuMoment, DecidesTheDrawNotTheOutcome) {
     for (int i = 0; i < c.q_linked; ++i) SetCell(*w, data::CellIndex(1, 1 + i % 6, 1 + i / 6), 1);
     PutChara(*w, 1, c.q_col, c.q_row);
     w->match.Depth = {uint8_t(c.depth_p), uint8_t(c.depth_q)};
-    CpuBuildMap(*w);
+    CpuBuildMap(*w, 0);
     auto& s = w->cpu;
     s.CpuShapeCount = {0, 4, 4, 4, 4, 4, 4};
-    s.CpuMode[0] = CpuModeStandard;
-    s.CpuStep[0] = 50;
-    s.CpuPathLen[0] = 4;
-    s.CpuCommand[0] = 3;
-    s.CpuPathX[0][0] = uint8_t(c.plan_x);
-    s.CpuPathY[0][0] = uint8_t(c.plan_y);
+    Plan(*w).Standard(CpuStepGoToPlan).Length(4).Command(3).PlanCell(c.plan_x, c.plan_y);
     PutCursor(*w, 0, c.plan_x == 1 ? 2 : 1, c.plan_y == 9 ? 8 : 9);
     w->match.Gauge[0] = 64;
     const Random before = w->rng;
-    CpuThink(*w);
-    EXPECT_EQ(s.CpuStep[0], 100);
+    CpuThink(*w, 0);
+    EXPECT_EQ(s.CpuStep[0], CpuStepGoToSwapA);
     EXPECT_EQ(Draws(before, w->rng, 100), uint64_t(c.draws));
 }
 

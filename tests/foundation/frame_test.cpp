@@ -6,7 +6,7 @@
 
 #include "data/pipes.h"
 #include "fakes.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "shell/frame.h"
 #include "shell/present.h"
 
@@ -45,7 +45,7 @@ TEST(FrameTick, FirstTickRunsTheReset) {
     g.w().shell.PlayerKind = {1, 2};
     g.w().shell.GameMode = ModeDemo;
     g.Tick();
-    EXPECT_EQ(g.w().shell.Scene, 15);
+    EXPECT_EQ(g.w().shell.Scene, SceneBootLogo);
     EXPECT_EQ(g.w().shell.GameMode, ModeNone);
     EXPECT_EQ(g.w().shell.SceneTimer, 0);
     EXPECT_EQ(g.w().shell.PlayerKind, (std::array<uint8_t, 2>{0, 0}));
@@ -74,12 +74,12 @@ TEST(FrameTick, StepsRunInTheirOrder) {
 
 TEST(FrameTick, InactiveWindowFreezesAndShowsThePauseStrip) {
     Game g;
-    g.Tick();  // scene 0 -> 15
-    g.w().shell.Scene = 0;
+    g.Tick();  // SceneReset -> SceneBootLogo
+    g.w().shell.Scene = SceneReset;
     g.w().screen.imgall.Resize(320, 224, 0x123456);
     g.window.active = false;
     g.Tick();
-    EXPECT_EQ(g.w().shell.Scene, 0) << "no scene runs while inactive";
+    EXPECT_EQ(g.w().shell.Scene, SceneReset) << "no scene runs while inactive";
     EXPECT_EQ(g.window.interval, 1000);
     // The pause strip was drawn into the back buffer before it was presented.
     const Picture& pause = GetPicture(Pic::imgpause);
@@ -88,7 +88,7 @@ TEST(FrameTick, InactiveWindowFreezesAndShowsThePauseStrip) {
     g.window.active = true;
     g.Tick();
     EXPECT_EQ(g.window.interval, 50);
-    EXPECT_EQ(g.w().shell.Scene, 15) << "the reset ran once active again";
+    EXPECT_EQ(g.w().shell.Scene, SceneBootLogo) << "the reset ran once active again";
 }
 
 TEST(FrameTick, AboutBoxFreezesScenesButKeepsPresenting) {
@@ -99,14 +99,14 @@ TEST(FrameTick, AboutBoxFreezesScenesButKeepsPresenting) {
     EXPECT_FALSE(g.w().shell.MainEnabled);
     const int presents = g.window.presents;
     g.Tick(5);
-    EXPECT_EQ(g.w().shell.Scene, 0);
+    EXPECT_EQ(g.w().shell.Scene, SceneReset);
     EXPECT_EQ(g.window.presents, presents + 5);
     EXPECT_FALSE(RunMenuCommand(g.w(), "VS Mode")) << "the window takes no input while the About box is up";
     AboutClose(g.w());
     EXPECT_TRUE(g.w().shell.MainEnabled);
     EXPECT_FALSE(g.w().panel.Visible) << "closing the About box does not reopen the panel";
     g.Tick();
-    EXPECT_EQ(g.w().shell.Scene, 15);
+    EXPECT_EQ(g.w().shell.Scene, SceneBootLogo);
 }
 
 struct MenuCase {
@@ -120,7 +120,7 @@ TEST_P(MenuCommands, SetTheSceneAndHideThePanel) {
     const MenuCase& c = GetParam();
     Game g;
     World& w = g.w();
-    w.shell.Scene = 2;  // in the middle of a match
+    w.shell.Scene = SceneMatch;  // in the middle of a match
     w.shell.SceneTimer = 77;
     w.shell.GameMode = ModeVs;
     w.match.Score = {5, 6};
@@ -145,21 +145,21 @@ INSTANTIATE_TEST_SUITE_P(All, MenuCommands,
 
 TEST(MenuCommands, OnePlayerDuringAMatchGoesToCharacterSelectWithItsMusic) {
     Game g;
-    g.w().shell.Scene = 2;
+    g.w().shell.Scene = SceneMatch;
     g.w().sound.BgmTrack = 3;
     Menu1pClick(g.w());
     g.Tick();
-    EXPECT_EQ(g.w().shell.Scene, 4);
+    EXPECT_EQ(g.w().shell.Scene, SceneCharaSelect);
     EXPECT_EQ(g.w().sound.BgmTrack, 10);
     EXPECT_EQ(g.w().shell.SceneTimer, 0) << "the command reset it; scene 3 itself does not";
 }
 
 TEST(MenuCommands, CharacterSelectSetupKeepsSceneTimer) {
     Game g;
-    g.w().shell.Scene = 3;
+    g.w().shell.Scene = SceneCharaSelectSetUp;
     g.w().shell.SceneTimer = 40;
     g.Tick();
-    EXPECT_EQ(g.w().shell.Scene, 4);
+    EXPECT_EQ(g.w().shell.Scene, SceneCharaSelect);
     EXPECT_EQ(g.w().shell.SceneTimer, 40);
 }
 
@@ -168,7 +168,7 @@ TEST(MenuCommands, RuleTogglesOnlyInModeAndCharacterSelect) {
         Game g;
         g.w().shell.Scene = uint8_t(scene);
         menuruleClick(g.w());
-        const bool toggles = scene == 4 || scene == 17;
+        const bool toggles = scene == SceneCharaSelect || scene == SceneModeSelect;
         EXPECT_EQ(g.w().panel.Visible, toggles) << "scene " << scene;
         menuruleClick(g.w());
         EXPECT_FALSE(g.w().panel.Visible) << "scene " << scene;

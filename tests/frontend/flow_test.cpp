@@ -77,23 +77,25 @@ struct Session {
         for (uint8_t s : scenes) t += std::to_string(s) + " ";
         return t;
     }
-    // The match in scene 2 ends with this result on its next frame.
+    // The match in SceneMatch ends with this result on its next frame.
     void Decide(uint8_t left, uint8_t right) { w().match.MatchResult = {left, right}; }
 };
 
 TEST(Flow, BootOpeningTitleAndTheDemoLeftAlone) {
     Session r(7);
-    ASSERT_TRUE(r.Until(14));
+    ASSERT_TRUE(r.Until(SceneTitle));
     const uint32_t title_set_up = r.runner.ticks();
-    ASSERT_TRUE(r.Until(1));
+    ASSERT_TRUE(r.Until(SceneMatchSetUp));
     EXPECT_EQ(r.runner.ticks() - title_set_up, 302u);  // the title's 302nd frame
     EXPECT_EQ(r.runner.ticks(), 1185u);
-    EXPECT_TRUE(r.Visited({0, 15, 11, 12, 13, 14, 1})) << r.Trace();
+    EXPECT_TRUE(r.Visited({SceneReset, SceneBootLogo, SceneOpeningSetUp, SceneOpening, SceneTitleSetUp, SceneTitle,
+                           SceneMatchSetUp})) << r.Trace();
     EXPECT_EQ(r.w().shell.GameMode, ModeDemo);
     // The demo's match needs the match engine; it ends in the ranking and the boot logo.
-    ASSERT_TRUE(r.Until(26, 3000)) << r.Trace();
-    ASSERT_TRUE(r.Until(15, 400)) << r.Trace();
-    EXPECT_TRUE(r.Visited({1, 9, 2, 25, 26, 0, 15})) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneRanking, 3000)) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneBootLogo, 400)) << r.Trace();
+    EXPECT_TRUE(r.Visited({SceneMatchSetUp, ScenePreMatch, SceneMatch, SceneRankingSetUp, SceneRanking, SceneReset,
+                           SceneBootLogo})) << r.Trace();
 }
 
 TEST(Flow, MissingCanvasShowsTheBootLogoOnceThenEnds) {
@@ -122,11 +124,11 @@ TEST(Flow, HiddenCommandsUnlockAndLock) {
     ASSERT_TRUE(r.runner.RunUntil(27, *events, error)) << error;
     EXPECT_FALSE(r.w().panel.CheckBox4Enabled);
     EXPECT_FALSE(r.w().panel.ScrollBar2Enabled);
-    EXPECT_EQ(r.w().shell.Scene, 14);
+    EXPECT_EQ(r.w().shell.Scene, SceneTitle);
 
     Session right(3);
     right.Play("hidden_right_pad.txt");
-    EXPECT_EQ(right.w().shell.Scene, 14);
+    EXPECT_EQ(right.w().shell.Scene, SceneTitle);
     EXPECT_FALSE(right.w().panel.CheckBox4Enabled);
     EXPECT_FALSE(right.w().panel.ScrollBar1Enabled);
 }
@@ -134,19 +136,22 @@ TEST(Flow, HiddenCommandsUnlockAndLock) {
 TEST(Flow, VersusSetThroughRecordsBackToCharacterSelect) {
     Session r(11);
     r.Play("vs_set.txt");
-    EXPECT_TRUE(r.Visited({0, 15, 11, 12, 13, 14, 16, 17, 3, 4, 18, 19})) << r.Trace();
+    EXPECT_TRUE(r.Visited({SceneReset, SceneBootLogo, SceneOpeningSetUp, SceneOpening, SceneTitleSetUp, SceneTitle,
+                           SceneModeSelectSetUp, SceneModeSelect, SceneCharaSelectSetUp, SceneCharaSelect,
+                           SceneStageSelectSetUp, SceneStageSelect})) << r.Trace();
     EXPECT_EQ(r.w().shell.GameMode, ModeVs);
     EXPECT_EQ(r.w().match.Stage, 7);
     EXPECT_EQ(r.w().match.Chara, (std::array<uint8_t, 2>{4, 5}));
-    ASSERT_TRUE(r.Until(2)) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneMatch)) << r.Trace();
     r.Decide(1, 2);  // the left player digs to the goal
-    ASSERT_TRUE(r.Until(28)) << r.Trace();
-    EXPECT_TRUE(r.Visited({1, 9, 2, 10, 27, 28})) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneRecords)) << r.Trace();
+    EXPECT_TRUE(r.Visited({SceneMatchSetUp, ScenePreMatch, SceneMatch, ScenePostMatch, SceneRecordsSetUp,
+                           SceneRecords})) << r.Trace();
     EXPECT_EQ(r.w().view.VsRecord[0][2 * 4], 1);
     EXPECT_EQ(r.w().view.VsRecord[1][2 * 5 + 1], 1);
     r.Play("vs_again.txt");
     r.Tick();
-    EXPECT_EQ(r.w().shell.Scene, 4) << r.Trace();
+    EXPECT_EQ(r.w().shell.Scene, SceneCharaSelect) << r.Trace();
     EXPECT_EQ(r.w().shell.GameMode, ModeVs);
     EXPECT_EQ(r.w().shell.PlayerKind, (std::array<uint8_t, 2>{KindHuman, KindHuman}));
 }
@@ -154,26 +159,31 @@ TEST(Flow, VersusSetThroughRecordsBackToCharacterSelect) {
 TEST(Flow, OnePlayerGameThroughTheResultToTheRanking) {
     Session r(5);
     r.Play("one_player.txt");
-    EXPECT_TRUE(r.Visited({13, 14, 16, 17, 3, 4, 7})) << r.Trace();
+    EXPECT_TRUE(r.Visited({SceneTitleSetUp, SceneTitle, SceneModeSelectSetUp, SceneModeSelect, SceneCharaSelectSetUp,
+                           SceneCharaSelect, SceneOpponentIntroSetUp})) << r.Trace();
     EXPECT_EQ(r.w().shell.PlayerKind, (std::array<uint8_t, 2>{KindHuman, KindCpu}));
     EXPECT_EQ(r.w().match.Chara[0], 5);
     const int first = r.w().match.Chara[1];
     EXPECT_NE(first, 5);
     EXPECT_EQ(r.w().match.Stage, first);
     // The first set: the human wins.
-    ASSERT_TRUE(r.Until(2)) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneMatch)) << r.Trace();
     r.Decide(1, 2);
-    ASSERT_TRUE(r.Until(6)) << r.Trace();
-    ASSERT_TRUE(r.Until(8)) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneMatchResult)) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneOpponentIntro)) << r.Trace();
     EXPECT_EQ(r.w().match.Round, 2);
     EXPECT_NE(r.w().match.Chara[1], first);
     // The second: the CPU wins, and the game is over.
-    ASSERT_TRUE(r.Until(2)) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneMatch)) << r.Trace();
     r.Decide(2, 1);
-    ASSERT_TRUE(r.Until(22)) << r.Trace();
-    ASSERT_TRUE(r.Until(26)) << r.Trace();
-    ASSERT_TRUE(r.Until(15, 400)) << r.Trace();
-    EXPECT_TRUE(r.Visited({7, 8, 1, 9, 2, 10, 5, 6, 7, 8, 1, 9, 2, 10, 5, 6, 22, 25, 26, 0, 15})) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneGameOver)) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneRanking)) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneBootLogo, 400)) << r.Trace();
+    EXPECT_TRUE(r.Visited({SceneOpponentIntroSetUp, SceneOpponentIntro, SceneMatchSetUp, ScenePreMatch, SceneMatch,
+                           ScenePostMatch, SceneMatchResultSetUp, SceneMatchResult, SceneOpponentIntroSetUp,
+                           SceneOpponentIntro, SceneMatchSetUp, ScenePreMatch, SceneMatch, ScenePostMatch,
+                           SceneMatchResultSetUp, SceneMatchResult, SceneGameOver, SceneRankingSetUp, SceneRanking,
+                           SceneReset, SceneBootLogo})) << r.Trace();
 }
 
 TEST(Flow, OnePlayerStoryWonToTheEndingAndTheUnlock) {
@@ -181,17 +191,18 @@ TEST(Flow, OnePlayerStoryWonToTheEndingAndTheUnlock) {
     r.Play("one_player.txt");  // goo on the left
     ASSERT_FALSE(r.w().panel.CheckBox6Enabled);
     // Every set won: seven or eight opponents, then the ending.
-    for (int set = 0; set < 9 && r.w().shell.Scene != 23; ++set) {
-        ASSERT_TRUE(r.Until(2)) << r.Trace();
+    for (int set = 0; set < 9 && r.w().shell.Scene != SceneEndingSetUp; ++set) {
+        ASSERT_TRUE(r.Until(SceneMatch)) << r.Trace();
         r.Decide(1, 2);
-        ASSERT_TRUE(r.Until(6)) << r.Trace();
+        ASSERT_TRUE(r.Until(SceneMatchResult)) << r.Trace();
         r.Tick();
-        while (r.w().shell.Scene == 6) r.Tick();
+        while (r.w().shell.Scene == SceneMatchResult) r.Tick();
     }
-    ASSERT_EQ(r.w().shell.Scene, 23) << r.Trace();
+    ASSERT_EQ(r.w().shell.Scene, SceneEndingSetUp) << r.Trace();
     EXPECT_GE(r.w().match.Round, 7);
-    ASSERT_TRUE(r.Until(26)) << r.Trace();
-    EXPECT_TRUE(r.Visited({23, 24, 22, 25, 26})) << r.Trace();
+    ASSERT_TRUE(r.Until(SceneRanking)) << r.Trace();
+    EXPECT_TRUE(r.Visited({SceneEndingSetUp, SceneEnding, SceneGameOver, SceneRankingSetUp,
+                           SceneRanking})) << r.Trace();
     EXPECT_TRUE(r.w().panel.CheckBox6Enabled);  // goo's option: Gravity
     r.Tick();  // the ranking's first frame enters the score
     EXPECT_EQ(r.w().save.HighScores[0] % 10, 5);

@@ -15,12 +15,12 @@ const Picture& P(Pic id) { return GetPicture(id); }
 
 struct OpeningGame : Game {
     OpeningGame() {
-        w().shell.Scene = 11;
+        w().shell.Scene = SceneOpeningSetUp;
         DispatchScene(w());
     }
     int Frames(int n, uint8_t pad = 0) {
         int i = 0;
-        for (; i < n && w().shell.Scene == 12; ++i) {
+        for (; i < n && w().shell.Scene == SceneOpening; ++i) {
             Pad(pad);
             OpeningFrame(w());
         }
@@ -31,7 +31,7 @@ struct OpeningGame : Game {
 TEST(Opening, Lasts879FramesThenTheTitle) {
     OpeningGame g;
     EXPECT_EQ(g.Frames(2000), 879);
-    EXPECT_EQ(g.w().shell.Scene, 13);
+    EXPECT_EQ(g.w().shell.Scene, SceneTitleSetUp);
 }
 
 TEST(Opening, ButtonSkipsItOnAnyFrameEvenTheFirst) {
@@ -39,7 +39,7 @@ TEST(Opening, ButtonSkipsItOnAnyFrameEvenTheFirst) {
         OpeningGame g;
         g.Frames(at);
         EXPECT_EQ(g.Frames(1, PadButton), 1);
-        EXPECT_EQ(g.w().shell.Scene, 13) << at;
+        EXPECT_EQ(g.w().shell.Scene, SceneTitleSetUp) << at;
     }
 }
 
@@ -129,7 +129,7 @@ TEST(CharaSelect, InformationPanelShowsTheCommandPatterns) {
         Game g;
         g.w().shell.GameMode = ModeVs;
         g.w().shell.PlayerKind = {KindHuman, KindHuman};
-        g.w().shell.Scene = 3;
+        g.w().shell.Scene = SceneCharaSelectSetUp;
         DispatchScene(g.w());
         g.w().panel.CheckBox1 = g.w().panel.CheckBox2 = false;
         g.w().match.Chara = {uint8_t(chara), uint8_t(chara)};

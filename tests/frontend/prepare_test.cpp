@@ -181,10 +181,10 @@ TEST(Prepare, ResultSnapshotHoldsTheWaitStrip) {
     Game g;
     FillRect(g.all(), 0, 0, 320, 224, 0x204060);
     const Picture before = g.all();
-    g.w().shell.Scene = 5;
+    g.w().shell.Scene = SceneMatchResultSetUp;
     g.w().match.Chara = {0, 1};
     DispatchScene(g.w());
-    EXPECT_EQ(g.w().shell.Scene, 6);
+    EXPECT_EQ(g.w().shell.Scene, SceneMatchResult);
     EXPECT_EQ(g.box(2), g.all());
     EXPECT_FALSE(SameBlock(g.box(2), 76, 176, before, 76, 176, 168, 16));  // the strip is in it
     EXPECT_TRUE(SameBlock(g.box(2), 0, 0, before, 0, 0, 320, 176));      // and the frame around it

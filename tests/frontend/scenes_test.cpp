@@ -18,7 +18,7 @@ namespace {
 struct TitleGame : Game {
     TitleGame() {
         PrepareTitle(w());
-        w().shell.Scene = 14;
+        w().shell.Scene = SceneTitle;
         w().shell.SceneTimer = 0;
     }
     // One title frame with the given pads; returns the effect requested.
@@ -84,11 +84,11 @@ TEST(Title, DemoStartsOnTheThreeHundredAndSecondFrame) {
     TitleGame g;
     for (int i = 0; i < 301; ++i) {
         g.Frame(i % 2 ? PadLeft : 0);  // direction keys do not hold it back
-        ASSERT_EQ(g.w().shell.Scene, 14) << "frame " << i;
+        ASSERT_EQ(g.w().shell.Scene, SceneTitle) << "frame " << i;
     }
     g.Frame(0);
     const World& w = g.w();
-    EXPECT_EQ(w.shell.Scene, 1);
+    EXPECT_EQ(w.shell.Scene, SceneMatchSetUp);
     EXPECT_EQ(w.shell.GameMode, ModeDemo);
     EXPECT_EQ(w.shell.PlayerKind, (std::array<uint8_t, 2>{KindCpu, KindCpu}));
     EXPECT_EQ(w.match.Round, 1);
@@ -102,9 +102,9 @@ TEST(Title, ButtonInTheDemoFrameLeadsToTheModeSelect) {
     TitleGame g;
     for (int i = 0; i < 301; ++i) g.Frame(0);
     g.Frame(PadButton);
-    EXPECT_EQ(g.w().shell.Scene, 16);
+    EXPECT_EQ(g.w().shell.Scene, SceneModeSelectSetUp);
     DispatchScene(g.w());  // the mode-select set-up undoes the demo settings
-    EXPECT_EQ(g.w().shell.Scene, 17);
+    EXPECT_EQ(g.w().shell.Scene, SceneModeSelect);
     EXPECT_EQ(g.w().shell.GameMode, ModeNone);
     EXPECT_EQ(g.w().shell.PlayerKind, (std::array<uint8_t, 2>{KindHuman, KindHuman}));
 }
@@ -129,7 +129,7 @@ TEST(Title, PromptBlinksSixFramesOnSixOff) {
 
 struct ModeGame : Game {
     ModeGame() {
-        w().shell.Scene = 16;
+        w().shell.Scene = SceneModeSelectSetUp;
         DispatchScene(w());
     }
     int Frame(uint8_t left, uint8_t right = 0) {
@@ -205,7 +205,7 @@ TEST(ModeSelect, OptionShowsThePanelAndInputWaitsForIt) {
     for (int i = 0; i < 3; ++i) g.Frame(PadDown);
     g.Frame(PadButton);
     EXPECT_TRUE(g.w().panel.Visible);
-    EXPECT_EQ(g.w().shell.Scene, 17);
+    EXPECT_EQ(g.w().shell.Scene, SceneModeSelect);
     EXPECT_EQ(g.Frame(PadDown), 0);
     g.Frame(PadButton);
     EXPECT_TRUE(g.w().panel.Visible);
@@ -219,7 +219,7 @@ struct CharaGame : Game {
         : Game(seed) {
         w().shell.GameMode = mode;
         w().shell.PlayerKind = kind;
-        w().shell.Scene = 3;
+        w().shell.Scene = SceneCharaSelectSetUp;
         w().shell.SceneTimer = 0;
         w().panel.CheckBox1 = w().panel.CheckBox2 = false;
         DispatchScene(w());
@@ -309,7 +309,7 @@ TEST(CharaSelect, FirstOpponentIsAnotherOpenCharacter) {
             EXPECT_LT(o, 7);
             EXPECT_EQ(w.match.Stage, o);
             EXPECT_EQ(w.match.Round, 1);
-            EXPECT_EQ(w.shell.Scene, 7);
+            EXPECT_EQ(w.shell.Scene, SceneOpponentIntroSetUp);
             for (int c = 0; c < 7; ++c) EXPECT_EQ(w.front.MetOpponent()[size_t(c)], c == o ? 1 : 0);
             EXPECT_EQ(w.front.MetOpponent()[7], 1);  // only seven flags are cleared here
             seen.insert(o);

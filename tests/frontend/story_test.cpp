@@ -17,7 +17,7 @@ const Picture& P(Pic id) { return GetPicture(id); }
 
 struct StageGame : Game {
     StageGame() {
-        w().shell.Scene = 18;
+        w().shell.Scene = SceneStageSelectSetUp;
         DispatchScene(w());
     }
     void Frame(uint8_t left, uint8_t right = 0) {
@@ -39,7 +39,7 @@ TEST(StageSelect, UpAndDownWrapLeftAndRightDoNothing) {
     g.Frame(PadRight);
     g.Frame(PadUp | PadDown);
     EXPECT_EQ(g.w().match.Stage, 0);
-    EXPECT_EQ(g.w().shell.Scene, 19);
+    EXPECT_EQ(g.w().shell.Scene, SceneStageSelect);
 }
 
 TEST(StageSelect, ArrowClicksChangeTheStageOtherClicksStart) {
@@ -80,24 +80,24 @@ TEST(OpponentIntro, RunsItsPhasesAndEndsAtFrame120OrOnTheButton) {
     g.w().match.Chara = {1, 4};
     g.w().match.Stage = 4;
     g.w().match.Round = 3;
-    g.w().shell.Scene = 7;
+    g.w().shell.Scene = SceneOpponentIntroSetUp;
     DispatchScene(g.w());
     const std::pair<int, int> phases[] = {{0, 0}, {10, 1}, {26, 10}, {46, 11}, {78, 12}, {119, 12}};
     int frame = 0;
     for (const auto& [at, phase] : phases) {
         for (; frame < at; ++frame) OpponentIntroFrame(g.w());
         EXPECT_EQ(g.w().shell.SceneWorkA, phase) << at;
-        EXPECT_EQ(g.w().shell.Scene, 8) << at;
+        EXPECT_EQ(g.w().shell.Scene, SceneOpponentIntro) << at;
     }
     OpponentIntroFrame(g.w());
-    EXPECT_EQ(g.w().shell.Scene, 1);
+    EXPECT_EQ(g.w().shell.Scene, SceneMatchSetUp);
 
     Game h;
-    h.w().shell.Scene = 7;
+    h.w().shell.Scene = SceneOpponentIntroSetUp;
     DispatchScene(h.w());
     h.Pad(0, PadButton);
     OpponentIntroFrame(h.w());
-    EXPECT_EQ(h.w().shell.Scene, 1);
+    EXPECT_EQ(h.w().shell.Scene, SceneMatchSetUp);
 }
 
 // ---- match result ---------------------------------------------------------------------------
@@ -112,9 +112,9 @@ struct ResultGame : Game {
     // The result scene from its set-up to its exit at frame 120.
     void Run(bool human_won) {
         w().match.MatchResult = human_won ? std::array<uint8_t, 2>{1, 2} : std::array<uint8_t, 2>{2, 1};
-        w().shell.Scene = 5;
+        w().shell.Scene = SceneMatchResultSetUp;
         DispatchScene(w());
-        for (int i = 0; i <= 120 && w().shell.Scene == 6; ++i) MatchResultFrame(w());
+        for (int i = 0; i <= 120 && w().shell.Scene == SceneMatchResult; ++i) MatchResultFrame(w());
     }
 };
 
@@ -135,22 +135,22 @@ TEST(MatchResult, RivalsGetQuoteThreeOthersOneOfTheFirstThree) {
 TEST(MatchResult, LeavesOnTheButtonOnlyFromFrame45) {
     ResultGame g(0, 1);
     g.w().match.MatchResult = {1, 2};
-    g.w().shell.Scene = 5;
+    g.w().shell.Scene = SceneMatchResultSetUp;
     DispatchScene(g.w());
     for (int i = 0; i < 45; ++i) {
         g.Pad(PadButton);
         MatchResultFrame(g.w());
     }
-    EXPECT_EQ(g.w().shell.Scene, 6);
+    EXPECT_EQ(g.w().shell.Scene, SceneMatchResult);
     MatchResultFrame(g.w());
-    EXPECT_EQ(g.w().shell.Scene, 7);
+    EXPECT_EQ(g.w().shell.Scene, SceneOpponentIntroSetUp);
 }
 
 TEST(MatchResult, LostSetIsGameOver) {
     ResultGame g(0, 1);
     g.w().match.Round = 4;
     g.Run(false);
-    EXPECT_EQ(g.w().shell.Scene, 22);
+    EXPECT_EQ(g.w().shell.Scene, SceneGameOver);
     EXPECT_EQ(g.w().shell.SceneTimer, 0);
 }
 
@@ -160,7 +160,7 @@ TEST(MatchResult, VersusAndPracticeGoBackToTheModeSelect) {
         g.w().shell.GameMode = mode;
         g.w().shell.PlayerKind = {KindHuman, KindHuman};
         g.Run(false);
-        EXPECT_EQ(g.w().shell.Scene, 16);
+        EXPECT_EQ(g.w().shell.Scene, SceneModeSelectSetUp);
     }
 }
 
@@ -187,22 +187,22 @@ TEST(MatchResult, OpponentsThroughTheStory) {
                 g.Run(true);
                 const int o = w.match.Chara[1];
                 if (round <= 5) {
-                    ASSERT_EQ(w.shell.Scene, 7) << round;
+                    ASSERT_EQ(w.shell.Scene, SceneOpponentIntroSetUp) << round;
                     EXPECT_NE(o, c.own);
                     EXPECT_LT(o, 7);
                     EXPECT_TRUE(met.insert(o).second) << "met twice: " << o;
                 } else if (round == 6) {
-                    ASSERT_EQ(w.shell.Scene, 7);
+                    ASSERT_EQ(w.shell.Scene, SceneOpponentIntroSetUp);
                     EXPECT_EQ(o, 7);
                 } else if (round == 7 && c.score < 100000) {
-                    EXPECT_EQ(w.shell.Scene, 23);
+                    EXPECT_EQ(w.shell.Scene, SceneEndingSetUp);
                     EXPECT_EQ(w.shell.SceneTimer, 0);
                     break;
                 } else if (round == 7) {
-                    ASSERT_EQ(w.shell.Scene, 7);
+                    ASSERT_EQ(w.shell.Scene, SceneOpponentIntroSetUp);
                     EXPECT_EQ(o, c.own);
                 } else {
-                    EXPECT_EQ(w.shell.Scene, 23);
+                    EXPECT_EQ(w.shell.Scene, SceneEndingSetUp);
                 }
                 EXPECT_EQ(w.match.Stage, o);
                 EXPECT_EQ(w.front.MetOpponent()[size_t(o)], 1);
@@ -216,15 +216,15 @@ TEST(MatchResult, NoOpenOpponentLeftDoesNotHang) {
     g.w().front.MetOpponent().fill(1);
     g.w().match.Round = 2;
     g.Run(true);
-    EXPECT_EQ(g.w().shell.Scene, 7);
+    EXPECT_EQ(g.w().shell.Scene, SceneOpponentIntroSetUp);
     EXPECT_EQ(g.w().match.Chara[1], 7);
 }
 
 TEST(GameOver, ShowsTheCaptionForAHundredAndTwoFramesOrUntilTheButton) {
     Game g;
-    g.w().shell.Scene = 22;
+    g.w().shell.Scene = SceneGameOver;
     int frames = 0;
-    while (g.w().shell.Scene == 22 && frames < 500) {
+    while (g.w().shell.Scene == SceneGameOver && frames < 500) {
         g.w().sound.SeRequest = {0, 0};
         DispatchScene(g.w());
         if (frames == 0) {
@@ -233,12 +233,12 @@ TEST(GameOver, ShowsTheCaptionForAHundredAndTwoFramesOrUntilTheButton) {
         ++frames;
     }
     EXPECT_EQ(frames, 102);
-    EXPECT_EQ(g.w().shell.Scene, 25);
+    EXPECT_EQ(g.w().shell.Scene, SceneRankingSetUp);
     Game h;
-    h.w().shell.Scene = 22;
+    h.w().shell.Scene = SceneGameOver;
     h.Pad(0, PadButton);
     DispatchScene(h.w());
-    EXPECT_EQ(h.w().shell.Scene, 25);
+    EXPECT_EQ(h.w().shell.Scene, SceneRankingSetUp);
 }
 
 // ---- ranking --------------------------------------------------------------------------------
@@ -250,7 +250,7 @@ struct RankGame : Game {
         w().shell.PlayerKind = kind;
         w().match.Score = {score, score};
         w().match.Chara = {chara, chara};
-        w().shell.Scene = 25;
+        w().shell.Scene = SceneRankingSetUp;
         DispatchScene(w());
     }
     void Frame(uint8_t left = 0, uint8_t right = 0) {
@@ -290,17 +290,17 @@ TEST(Ranking, AfterAGameItLeavesAfter201FramesOrOnTheButton) {
     const std::array<int32_t, 5> table = {500000, 400001, 300002, 200003, 100004};
     RankGame g(table, ModeDemo, {KindCpu, KindCpu}, 0, 0);
     int frames = 0;
-    while (g.w().shell.Scene == 26 && frames < 1000) {
+    while (g.w().shell.Scene == SceneRanking && frames < 1000) {
         g.Frame();
         ++frames;
     }
     EXPECT_EQ(frames, 201);
-    EXPECT_EQ(g.w().shell.Scene, 0);
+    EXPECT_EQ(g.w().shell.Scene, SceneReset);
     EXPECT_EQ(g.w().save.HighScores, table);
 
     RankGame h(table, Mode1P, {KindHuman, KindCpu}, 5, 0);
     h.Frame(0, PadButton);
-    EXPECT_EQ(h.w().shell.Scene, 0);
+    EXPECT_EQ(h.w().shell.Scene, SceneReset);
 }
 
 TEST(Ranking, MenuClearsSwitchesAndLeaves) {
@@ -316,7 +316,7 @@ TEST(Ranking, MenuClearsSwitchesAndLeaves) {
     g.Frame(PadButton);
     EXPECT_EQ(g.w().save.HighScores, (std::array<int32_t, 5>{50, 41, 32, 23, 14}));
     EXPECT_EQ(g.w().sound.SeRequest[0], 3);
-    EXPECT_EQ(g.w().shell.Scene, 26);
+    EXPECT_EQ(g.w().shell.Scene, SceneRanking);
     g.Mouse(190, 205);  // the third choice
     g.Frame();
     EXPECT_EQ(g.w().shell.SceneWorkB, 2);
@@ -324,7 +324,7 @@ TEST(Ranking, MenuClearsSwitchesAndLeaves) {
     EXPECT_EQ(g.w().shell.SceneWorkB, 2);
     g.Mouse(150, 205);
     g.Frame(PadButton);
-    EXPECT_EQ(g.w().shell.Scene, 27);
+    EXPECT_EQ(g.w().shell.Scene, SceneRecordsSetUp);
 }
 
 TEST(Ranking, DamagedEntriesDrawNothingAndNeverFail) {
@@ -360,7 +360,7 @@ TEST(Ranking, LeadingZerosOfTheScoreStayBlank) {
 struct RecordsGame : Game {
     explicit RecordsGame(uint8_t mode) {
         w().shell.GameMode = mode;
-        w().shell.Scene = 27;
+        w().shell.Scene = SceneRecordsSetUp;
         DispatchScene(w());
     }
     void Frame(uint8_t left = 0, uint8_t right = 0) {
@@ -408,7 +408,7 @@ TEST(Records, MenuClearsTheVersusRecords) {
     g.Mouse(0, 0);
     g.Frame(PadRight);
     g.Frame(PadButton);
-    EXPECT_EQ(g.w().shell.Scene, 25);
+    EXPECT_EQ(g.w().shell.Scene, SceneRankingSetUp);
 }
 
 TEST(Records, AfterAVersusSetPlayAgainOrTitle) {
@@ -418,14 +418,14 @@ TEST(Records, AfterAVersusSetPlayAgainOrTitle) {
         g.Frame(PadLeft);
         EXPECT_EQ(g.w().sound.SeRequest[0], 1);
         g.Frame(0, PadButton);
-        EXPECT_EQ(g.w().shell.Scene, 3);
+        EXPECT_EQ(g.w().shell.Scene, SceneCharaSelectSetUp);
         EXPECT_EQ(g.w().sound.SeRequest[0], 0);
     }
     {
         RecordsGame g(ModeVs);
         g.Frame();
         g.Frame(PadButton);  // starts on the title choice
-        EXPECT_EQ(g.w().shell.Scene, 13);
+        EXPECT_EQ(g.w().shell.Scene, SceneTitleSetUp);
     }
 }
 
@@ -447,16 +447,16 @@ TEST(Ending, UnlocksTheWinnersOptionAfter360Frames) {
             g.w().match.MatchResult = side == 0 ? std::array<uint8_t, 2>{1, 2} : std::array<uint8_t, 2>{2, 1};
             PrepareLeftChara(g.w());
             PrepareRightChara(g.w());
-            g.w().shell.Scene = 23;
+            g.w().shell.Scene = SceneEndingSetUp;
             DispatchScene(g.w());
             int frames = 0;
-            while (g.w().shell.Scene == 24 && frames < 1000) {
+            while (g.w().shell.Scene == SceneEnding && frames < 1000) {
                 g.Pad(PadButton);  // the ending has no skip
                 EndingFrame(g.w());
                 ++frames;
             }
             EXPECT_EQ(frames, 360);
-            EXPECT_EQ(g.w().shell.Scene, 22);
+            EXPECT_EQ(g.w().shell.Scene, SceneGameOver);
             EXPECT_TRUE(g.w().panel.*c.flag) << c.chara;
             if (c.chara == 6) {
                 EXPECT_TRUE(g.w().panel.ScrollBar1Enabled);

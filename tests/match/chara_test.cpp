@@ -11,10 +11,9 @@ namespace {
 // Runs CharaAction for player p until `done` holds or `limit` frames passed; returns frames.
 template <class Pred>
 int Act(World& w, int p, Pred done, int limit = 400) {
-    w.shell.CurPlayer = uint8_t(p);
     w.match.PlayerPhase[p] = 6;
     for (int f = 1; f <= limit; ++f) {
-        CharaAction(w);
+        CharaAction(w, p);
         if (done()) return f;
     }
     return -1;
@@ -58,7 +57,7 @@ TEST(Run, ScoreStopsAt999999) {
     auto w = NewMatch();
     w->match.Score[0] = 999990;
     w->match.RunPoints[0] = 3;
-    RunPayout(*w);
+    RunPayout(*w, 0);
     EXPECT_EQ(w->match.Score[0], 999999);
 }
 
@@ -67,11 +66,11 @@ TEST(Run, TurnDoesNotEndWhilePointsArePending) {
     SetRows(*w, 0, 9, {"@ 1 8 . . ."});
     // Run end frame 22 leaves the character at rest with its run points still set.
     Act(*w, 0, [&] { return w->match.DiggerAct[0] == ActRunEnd && w->match.DiggerTimer[0] == 21; });
-    CharaAction(*w);
+    CharaAction(*w, 0);
     EXPECT_EQ(w->match.DiggerAct[0], ActRest);
     EXPECT_EQ(w->match.RunPoints[0], 1);
     EXPECT_EQ(w->match.PlayerPhase[0], 6);
-    CharaAction(*w);
+    CharaAction(*w, 0);
     EXPECT_EQ(w->match.PlayerPhase[0], 0);
 }
 
@@ -222,7 +221,7 @@ TEST_P(Shot, At19And20Points) {
     w->match.RunLength[0] = 5;
     w->match.DiggerX[0] = 12;
     w->match.DiggerY[0] = 20;
-    RunPayout(*w);
+    RunPayout(*w, 0);
     const AttackShotRecord& s = w->shots.AttackShot[0];
     EXPECT_EQ(s.FramesLeft, c.want_frames);
     if (c.want_frames) {
@@ -241,13 +240,12 @@ INSTANTIATE_TEST_SUITE_P(Rates, Shot,
 
 TEST(Shot, GoesToTheOwnMarkerWhileAttacksWait) {
     auto w = NewMatch();
-    w->shell.CurPlayer = 1;
     w->match.PendingAttack[1] = 3;
     w->match.RunPoints[1] = 40;
-    RunPayout(*w);
+    RunPayout(*w, 1);
     EXPECT_EQ(w->shots.AttackShot[1].TargetX, 164);
     w->match.PendingAttack[1] = 0;
-    RunPayout(*w);
+    RunPayout(*w, 1);
     EXPECT_EQ(w->shots.AttackShot[1].TargetX, 140);
 }
 
@@ -257,12 +255,12 @@ TEST(Shot, PhewsLastingEffectShootsTheRunLength) {
     w->match.SpecialState[0] = 1;
     w->match.RunPoints[0] = 3;
     w->match.RunLength[0] = 2;
-    RunPayout(*w);
+    RunPayout(*w, 0);
     EXPECT_EQ(w->shots.AttackShot[0].FramesLeft, 12);
     EXPECT_EQ(w->shots.AttackShot[0].Amount, 2);
     w->match.Chara[0] = 1;  // only phew
     w->shots.AttackShot[0].FramesLeft = 0;
-    RunPayout(*w);
+    RunPayout(*w, 0);
     EXPECT_EQ(w->shots.AttackShot[0].FramesLeft, 0);
 }
 
@@ -287,7 +285,7 @@ void ArriveOn(World& w, uint8_t code) {
     w.match.DiggerDir[0] = data::DirRight;
     w.match.DiggerTimer[0] = 1;
     w.match.RunLength[0] = 1;
-    CharaStepMove(w);
+    CharaStepMove(w, 0);
 }
 
 TEST_P(Commands, MatchForwardsOrBackwards) {
@@ -350,7 +348,7 @@ TEST(Commands, Pattern1PaysAtTheNextStepStart) {
     w->match.DiggerY[0] = 36;
     w->match.DiggerAct[0] = ActStepRight;
     w->match.DiggerDir[0] = data::DirRight;
-    CharaStepStart(*w);
+    CharaStepStart(*w, 0);
     EXPECT_EQ(w->match.RunPoints[0], 26);
     EXPECT_EQ(w->match.MessageTimer[0], 39);
     EXPECT_EQ(w->sound.SeRequest[0], 9);
@@ -402,7 +400,7 @@ TEST_P(SpecialStart, OnlyWithAFullGaugeAfterThePayout) {
     w->match.DiggerTimer[0] = 0;
     w->match.DiggerX[0] = 8;
     w->match.DiggerY[0] = 36;
-    for (int i = 0; i < 22; ++i) CharaRunEnd(*w);
+    for (int i = 0; i < 22; ++i) CharaRunEnd(*w, 0);
     EXPECT_EQ(w->match.DiggerAct[0], c.starts ? ActSpecial : ActRest);
     EXPECT_EQ(w->match.DiggerTimer[0], 0);
     EXPECT_EQ(w->match.Gauge[0], c.gauge_after);

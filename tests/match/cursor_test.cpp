@@ -24,7 +24,7 @@ TEST_P(CursorMoves, OneStepOrNothing) {
     w->match.CursorY[0] = {c.y, 7};
     w->match.SpecialState[0] = c.special_state;
     w->input.Pad[0] = c.pad;
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(w->match.CursorX[0][0], c.want_x);
     EXPECT_EQ(w->match.CursorY[0][0], c.want_y);
     if (c.moved) {
@@ -63,7 +63,7 @@ TEST(Swap, ExchangesCodesOnlyAndStartsTheCharactersTurn) {
     w->match.CursorY[0] = {0, 0};
     w->match.PlayerPhase[0] = 3;
     w->input.Pad[0] = PadButton;
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(Rows(*w, 0)[0], ". 13 7 . . .");
     EXPECT_EQ(w->match.FieldAux[data::CellIndex(0, 2, 1)], 5);
     EXPECT_EQ(w->match.CellFx[data::CellIndex(0, 2, 1)], 9);
@@ -72,7 +72,7 @@ TEST(Swap, ExchangesCodesOnlyAndStartsTheCharactersTurn) {
     EXPECT_EQ(w->match.CursorX[0][0], 2);  // the cursor does not move
     EXPECT_TRUE(PicturesMatchField(*w, 0));
     w->input.Pad[0] = PadButton;  // and again swaps back
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(Rows(*w, 0)[0], ". 7 13 . . .");
 }
 
@@ -81,11 +81,11 @@ TEST(Swap, TwoEmptyCellsStillCountAsASwap) {
     // At match start the character stands on the cursor's previous cell: nothing swaps.
     w->match.PlayerPhase[0] = 3;
     w->input.Pad[0] = PadButton;
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(w->match.PlayerPhase[0], 3);
     w->match.DiggerX[0] = 4 * 6;
     w->input.Pad[0] = PadButton;
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(w->match.PlayerPhase[0], 6);
     EXPECT_EQ(w->sound.SeRequest[0], 2);
 }
@@ -108,7 +108,7 @@ TEST_P(SwapBesideCharacter, NeverMovesTheCharactersCell) {
     w->match.PlayerPhase[0] = 3;
     w->match.PendingAttack[1] = 9;
     w->input.Pad[0] = PadButton;
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(Rows(*w, 0)[2], GetParam().swaps ? ". 8 7 . . ." : ". 7 8 . . .");
     EXPECT_EQ(w->match.PlayerPhase[0], GetParam().swaps ? 6 : 3);
     EXPECT_EQ(w->match.PendingAttack[1], 0);  // Practice: cleared either way
@@ -130,7 +130,7 @@ TEST(Swap, CharacterHalfwayThroughACellDoesNotBlock) {
     w->match.CursorY[0] = {0, 0};
     w->match.PendingAttack[1] = 9;
     w->input.Pad[0] = PadButton;
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(Rows(*w, 0)[0], ". 8 7 . . .");
     EXPECT_EQ(w->match.PendingAttack[1], 9);  // a present opponent keeps its attacks
 }
@@ -149,13 +149,12 @@ class Mouse : public ::testing::TestWithParam<MouseCase> {};
 TEST_P(Mouse, SteersTowardThePointedCell) {
     const MouseCase& c = GetParam();
     auto w = NewMatch();
-    w->shell.CurPlayer = uint8_t(c.player);
     w->match.CursorX[c.player] = {2, 3};
     w->match.CursorY[c.player] = {4, 4};
     w->match.SpecialState[c.player] = c.special_state;
     w->input.MousePos = {c.x, c.y};
     w->input.Pad[c.player] = c.pad_before;
-    MouseSteer(*w);
+    MouseSteer(*w, c.player);
     EXPECT_EQ(w->input.Pad[c.player], c.want_pad);
 }
 
@@ -181,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Mouse, OnlyWithTheMouseOption) {
     auto w = NewMatch();
     w->input.MousePos = {130, 30};
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(w->match.CursorX[0][0], 2);
     w->panel.CheckBox1 = true;
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(w->match.CursorX[0][0], 3);
 }
 
@@ -209,7 +208,7 @@ TEST_P(CpuReaction, ChanceOutOf32) {
         // step 60 without drawing a number, so the probe stays in step with the generator.
         w->cpu.CpuMode[0] = 20;
         w->cpu.CpuStep[0] = 70;
-        CursorStep(*w);
+        CursorStep(*w, 0);
         if (w->cpu.CpuStep[0] == 60) ++reacted;
     }
     EXPECT_EQ(reacted, expected);
@@ -232,7 +231,7 @@ TEST(CpuReaction, ReversedControlsPressAtRandomAndDropThePlan) {
     RandInt(probe, 32);
     static constexpr uint8_t kPress[6] = {0, PadUp, PadDown, PadLeft, PadRight, PadButton};
     const uint8_t want = kPress[RandInt(probe, 6)];
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(w->match.CpuPad[0], want);
     EXPECT_EQ(w->cpu.CpuMode[0], 0);
     EXPECT_EQ(w->rng.state, probe.state);
@@ -243,7 +242,7 @@ TEST(CursorStep, AbsentPlayerDoesNothingAndDrawsNothing) {
     w->shell.PlayerKind[0] = KindAbsent;
     w->input.Pad[0] = PadRight;
     const Random before = w->rng;
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(w->match.CursorX[0][0], 2);
     EXPECT_EQ(w->rng.state, before.state);
 }

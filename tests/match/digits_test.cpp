@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "matchview/digits.h"
 
 namespace quarvel::test {

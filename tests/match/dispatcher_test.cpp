@@ -39,7 +39,7 @@ Played Play(uint64_t seed, int ticks) {
     w.match.Stage = 2;
     w.match.MatchNo = 0;
     w.panel.CheckBox1 = w.panel.CheckBox2 = false;
-    w.shell.Scene = 1;
+    w.shell.Scene = SceneMatchSetUp;
     w.shell.SceneTimer = 0;
     std::string error;
     const auto events = headless::ParseEvents(KeyScript(ticks), error);
@@ -47,8 +47,8 @@ Played Play(uint64_t seed, int ticks) {
     Played out{};
     for (int t = 1; t <= ticks; ++t) {
         EXPECT_TRUE(r.RunUntil(uint32_t(t), *events, error)) << error;
-        if (w.shell.Scene == 2) ++out.match_frames;
-        if (w.shell.Scene != 2 && out.match_frames > 0) break;
+        if (w.shell.Scene == SceneMatch) ++out.match_frames;
+        if (w.shell.Scene != SceneMatch && out.match_frames > 0) break;
     }
     std::ostringstream dump;
     headless::DumpState(w, dump);

@@ -26,15 +26,15 @@ TEST(Gravity, StackOverTwoGapsFallsOneRowPerStep) {
     auto w = NewMatch();
     SetRows(*w, 0, 5, {". 9 . . . .", ". 8 . . . .", ". 13 . . . .", ". . . . . .", ". . . . @ ."});
     w->match.FieldAux[data::CellIndex(0, 2, 6)] = 5;
-    GravityStep(*w);
+    GravityStep(*w, 0);
     EXPECT_EQ(Rows(*w, 0)[5], ". 9 . . . .");
     EXPECT_EQ(Rows(*w, 0)[7], ". 13 . . . .");
     EXPECT_EQ(Cell(*w, 0, 2, 9), 0);
-    GravityStep(*w);
+    GravityStep(*w, 0);
     EXPECT_EQ(Rows(*w, 0)[6], ". 9 . . . .");
     EXPECT_EQ(Rows(*w, 0)[7], ". 8 . . . .");
     EXPECT_EQ(Rows(*w, 0)[8], ". 13 . . . .");
-    GravityStep(*w);  // landed: nothing moves any more
+    GravityStep(*w, 0);  // landed: nothing moves any more
     EXPECT_EQ(Rows(*w, 0)[8], ". 13 . . . .");
     // Each block carries its bonus down, one more per row fallen.
     EXPECT_EQ(w->match.FieldAux[data::CellIndex(0, 2, 7)], 2);
@@ -47,7 +47,7 @@ TEST(Gravity, StackOverTwoGapsFallsOneRowPerStep) {
 TEST(Gravity, BlockOverTheCharacterStaysPut) {
     auto w = NewMatch();
     SetRows(*w, 0, 3, {". . 7 . . .", ". . 1 . . .", ". . @ . . .", ". . . . . ."});
-    GravityStep(*w);
+    GravityStep(*w, 0);
     EXPECT_EQ(Cell(*w, 0, 3, 3), 7);
     EXPECT_EQ(Cell(*w, 0, 3, 4), 1);
     EXPECT_EQ(Cell(*w, 0, 3, 5), 0);  // the character's cell is left empty, not a wall
@@ -56,10 +56,9 @@ TEST(Gravity, BlockOverTheCharacterStaysPut) {
 TEST(Gravity, OnlyTheCurrentPlayersField) {
     auto w = NewMatch();
     SetRows(*w, 1, 1, {"7 . . . . ."});
-    GravityStep(*w);  // CurPlayer 0
+    GravityStep(*w, 0);
     EXPECT_EQ(Cell(*w, 1, 1, 1), 7);
-    w->shell.CurPlayer = 1;
-    GravityStep(*w);
+    GravityStep(*w, 1);
     EXPECT_EQ(Cell(*w, 1, 1, 2), 7);
     EXPECT_TRUE(PicturesMatchField(*w, 1));
 }
@@ -78,7 +77,7 @@ TEST_P(Linking, NormalRule) {
     auto w = NewMatch();
     w->match.DiggerX[0] = 4 * 6;  // out of the way, top right
     SetRows(*w, 0, 7, GetParam().before);
-    LinkPipes(*w);
+    LinkPipes(*w, 0);
     const auto rows = Rows(*w, 0);
     EXPECT_EQ(std::vector<std::string>(rows.begin() + 6, rows.end()), GetParam().after);
     EXPECT_TRUE(PicturesMatchField(*w, 0));
@@ -111,18 +110,18 @@ TEST(Linking, SwappingAwayTheMiddleUnlinksBothEnds) {
     auto w = NewMatch();
     w->match.DiggerX[0] = 4 * 6;
     SetRows(*w, 0, 8, {". . . . . .", "7 7 7 . . ."});
-    LinkPipes(*w);
+    LinkPipes(*w, 0);
     ASSERT_EQ(Rows(*w, 0)[8], "1 1 1 . . .");
     // The cursor on (2, 9) came from (2, 8): Button swaps the middle with the empty cell.
     w->match.PlayerPhase[0] = 3;
     w->match.CursorX[0] = {1, 1};
     w->match.CursorY[0] = {8, 7};
     w->input.Pad[0] = PadButton;
-    CursorStep(*w);
+    CursorStep(*w, 0);
     EXPECT_EQ(Rows(*w, 0)[7], ". 1 . . . .");
     EXPECT_EQ(Rows(*w, 0)[8], "1 . 1 . . .");
     EXPECT_EQ(w->match.PlayerPhase[0], 6);
-    LinkPipes(*w);  // the same frame: every piece of the broken chain is unlinked again
+    LinkPipes(*w, 0);  // the same frame: every piece of the broken chain is unlinked again
     EXPECT_EQ(Rows(*w, 0)[7], ". 7 . . . .");
     EXPECT_EQ(Rows(*w, 0)[8], "7 . 7 . . .");
     EXPECT_TRUE(PicturesMatchField(*w, 0));
@@ -132,7 +131,7 @@ TEST(Linking, AllJellyLinksEverythingAndNeverUnlinks) {
     auto w = NewMatch();
     w->panel.CheckBox7 = true;
     SetRows(*w, 0, 9, {"7 . 1 13 . 12"});
-    LinkPipes(*w);
+    LinkPipes(*w, 0);
     EXPECT_EQ(Rows(*w, 0)[8], "1 . 1 13 . 6");
     EXPECT_EQ(w->match.CellFx[data::CellIndex(0, 1, 9)], 24);
     EXPECT_EQ(w->match.CellFx[data::CellIndex(0, 6, 9)], 24);
@@ -145,7 +144,7 @@ TEST(Rising, EmptyTopRowRisesAndDeepens) {
     w->match.Depth[0] = 10;
     SetRows(*w, 0, 8, {"1 2 3 4 5 6", "7 8 9 10 11 @"});
     w->match.FieldAux[data::CellIndex(0, 1, 9)] = 4;
-    RisePhase(*w);
+    RisePhase(*w, 0);
     EXPECT_EQ(w->match.Depth[0], 11);
     EXPECT_EQ(w->match.FieldSlide[0], -18);
     EXPECT_EQ(w->match.DiggerY[0], 32);
@@ -159,7 +158,7 @@ TEST(Rising, EmptyTopRowRisesAndDeepens) {
     EXPECT_EQ(w->match.FieldAux[data::CellIndex(0, 1, 9)], 4);  // bonuses stay where they were
     EXPECT_TRUE(PicturesMatchField(*w, 0));
     // The slide shows over ten frames; no second rise meanwhile.
-    for (int i = 0; i < 9; ++i) RisePhase(*w);
+    for (int i = 0; i < 9; ++i) RisePhase(*w, 0);
     EXPECT_EQ(w->match.FieldSlide[0], 0);
     EXPECT_EQ(w->match.Depth[0], 11);
 }
@@ -169,7 +168,7 @@ TEST(Rising, Stage7RowsAreFixed) {
     w->match.Stage = 7;
     SetRows(*w, 0, 9, {". . . . . @"});
     const Random before = w->rng;
-    RisePhase(*w);
+    RisePhase(*w, 0);
     EXPECT_EQ(Rows(*w, 0)[8], "7 8 9 10 11 12");
     EXPECT_EQ(w->rng.state, before.state);  // no draws for a fixed row
 }
@@ -180,7 +179,7 @@ TEST(Rising, ToDepth26AndNoFurther) {
     SetRows(*w, 0, 9, {". . . . . @"});
     int frames = 0;
     while (w->match.PlayerPhase[0] == 0 && frames < 200) {
-        RisePhase(*w);
+        RisePhase(*w, 0);
         ++frames;
     }
     EXPECT_EQ(w->match.Depth[0], 26);
@@ -188,7 +187,7 @@ TEST(Rising, ToDepth26AndNoFurther) {
     EXPECT_EQ(frames, 20);  // two rises of ten frames each
     // The top row is still empty, but depth 26 is the floor.
     w->match.PlayerPhase[0] = 0;
-    for (int i = 0; i < 50; ++i) RisePhase(*w);
+    for (int i = 0; i < 50; ++i) RisePhase(*w, 0);
     EXPECT_EQ(w->match.Depth[0], 26);
     EXPECT_EQ(w->match.DiggerY[0], 28);
 }
@@ -196,7 +195,7 @@ TEST(Rising, ToDepth26AndNoFurther) {
 TEST(Rising, StopsWhenTheCharacterReachesTheTopRow) {
     auto w = NewMatch();
     SetRows(*w, 0, 2, {". . . . . @", ". . . . . 7"});
-    for (int i = 0; i < 30; ++i) RisePhase(*w);
+    for (int i = 0; i < 30; ++i) RisePhase(*w, 0);
     EXPECT_EQ(w->match.DiggerY[0], 4);
     EXPECT_EQ(w->match.Depth[0], 10);
     EXPECT_EQ(w->match.PlayerPhase[0], 1);
@@ -208,7 +207,7 @@ TEST(Settling, SinkWithARemainder) {
     w->match.Depth[0] = 12;
     w->match.PendingAttack[0] = 8;
     w->match.PlayerPhase[0] = 1;
-    SettlePhase(*w);
+    SettlePhase(*w, 0);
     EXPECT_EQ(w->match.Depth[0], 11);
     EXPECT_EQ(w->match.PendingAttack[0], 2);
     EXPECT_EQ(w->match.FieldSlide[0], 20);
@@ -216,13 +215,13 @@ TEST(Settling, SinkWithARemainder) {
     EXPECT_EQ(Rows(*w, 0)[8], "7 8 9 10 11 .");  // the field itself is not changed
     int frames = 1;
     while (w->match.PlayerPhase[0] == 1) {
-        SettlePhase(*w);
+        SettlePhase(*w, 0);
         ++frames;
     }
     EXPECT_EQ(frames, 21);
     EXPECT_EQ(w->match.PendingAttack[0], 2);  // waits for the next phase 1
     w->match.PlayerPhase[0] = 1;
-    SettlePhase(*w);
+    SettlePhase(*w, 0);
     EXPECT_EQ(w->match.PendingAttack[0], 0);
     EXPECT_EQ(w->match.PlayerPhase[0], 3);
     for (int i = 0; i < 2; ++i) {
@@ -243,7 +242,7 @@ TEST(Settling, NothingTakenAtDepth8) {
     w->match.Depth[0] = 8;
     w->match.PendingAttack[0] = 7;
     w->match.PlayerPhase[0] = 1;
-    SettlePhase(*w);
+    SettlePhase(*w, 0);
     EXPECT_EQ(w->match.Depth[0], 8);
     EXPECT_EQ(w->match.PendingAttack[0], 7);
     EXPECT_EQ(w->match.PlayerPhase[0], 3);
@@ -253,7 +252,7 @@ TEST(Settling, DropsOnAFieldWithoutBlocksAreLost) {
     auto w = NewMatch();
     w->match.PendingAttack[0] = 3;
     w->match.PlayerPhase[0] = 1;
-    SettlePhase(*w);  // must return
+    SettlePhase(*w, 0);  // must return
     EXPECT_EQ(w->match.PendingAttack[0], 0);
     EXPECT_EQ(w->match.PlayerPhase[0], 3);
     for (const auto& s : w->shots.HardenShots[0]) EXPECT_EQ(s.FramesLeft, 0);
@@ -261,11 +260,10 @@ TEST(Settling, DropsOnAFieldWithoutBlocksAreLost) {
 
 TEST(Settling, PlayerOnesShotsAimAtItsOwnField) {
     auto w = NewMatch();
-    w->shell.CurPlayer = 1;
     SetRows(*w, 1, 4, {". . 16 . . ."});
     w->match.Depth[1] = 20;
     w->match.PendingAttack[1] = 1;
-    LaunchDrops(*w);
+    LaunchDrops(*w, 1);
     const HardenShotRecord& s = w->shots.HardenShots[1][0];
     EXPECT_EQ(s.Col, 10);
     EXPECT_EQ(s.Row, 4);
@@ -277,7 +275,7 @@ TEST(TimeUp, BlastClearsBothBottomRows) {
     auto w = NewMatch();
     SetRows(*w, 0, 9, {"1 7 13 . 2 8"});
     SetRows(*w, 1, 8, {"1 1 1 1 1 1", "18 17 16 15 14 13"});
-    w->shell.CurPlayer = 1;
+    w->shell.CurPlayer = 1;  // the sound goes to the slot of the last turn's player
     w->cpu.CpuMode = {20, 30};
     TimeUpBlast(*w);
     EXPECT_EQ(Rows(*w, 0)[8], ". . . . . .");

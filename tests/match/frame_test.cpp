@@ -12,7 +12,7 @@ namespace {
 // phase with nothing to do: a match frame changes nothing but the clocks.
 std::unique_ptr<World> QuietMatch(uint8_t mode = ModeVs) {
     auto w = NewMatch(mode);
-    w->shell.Scene = 2;
+    w->shell.Scene = SceneMatch;
     for (int p = 0; p <= 1; ++p) {
         SetRows(*w, p, 9, {". . . @ . ."});
         w->match.PlayerPhase[p] = 3;
@@ -61,7 +61,7 @@ TEST(Frame, TimeUpMakesBothWatchThenBlowsTheBottomRowsAway) {
     EXPECT_EQ(Rows(*w, 1)[8], ". . . . . .");
     EXPECT_EQ(w->sound.SeRequest[1], 6);
     EXPECT_EQ(w->match.MatchResult[0] + w->match.MatchResult[1], 0);
-    EXPECT_EQ(w->shell.Scene, 2);
+    EXPECT_EQ(w->shell.Scene, SceneMatch);
 }
 
 TEST(Frame, ReversedControlsCountDownOutsideTheOwnSpecial) {

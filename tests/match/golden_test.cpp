@@ -1,42 +1,85 @@
 // One scripted match from a fixed seed and input, checked at chosen frames. Any change of the
 // match's behaviour (rules, order of random draws, shot delivery of the match drawing) shows
-// here. To re-record after a deliberate change, run with QUARVEL_GOLDEN_PRINT=1 and paste the
-// printed table, having checked that the new values are right.
+// here, and each failing value names the rule that moves it. To re-record after a deliberate
+// change, run with QUARVEL_GOLDEN_PRINT=1 and paste the printed checkpoints into
+// golden_values.inc, having checked that the new values are right and written what each shows.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "scripted_match.h"
 
 namespace quarvel::test {
 namespace {
 
-struct Checkpoint {
-    int frame;
-    const char* state;  // Summary() at that frame
+// One side of the match at a checkpoint.
+struct Side {
+    int depth;
+    uint8_t phase;
+    int32_t score;
+    int gauge;
+    int pending;
+    int x, y;  // the character, in 5-pixel units
+    uint8_t act;
+    std::array<const char*, 9> rows;  // the field, top row first
 };
 
-std::string Summary(const World& w) {
-    const MatchState& m = w.match;
-    std::ostringstream o;
-    for (int p = 0; p <= 1; ++p) {
-        o << "P" << p << " depth " << int(m.Depth[p]) << " phase " << int(m.PlayerPhase[p]) << " score " << m.Score[p]
-          << " gauge " << int(m.Gauge[p]) << " pending " << int(m.PendingAttack[p]) << " at " << int(m.DiggerX[p])
-          << "," << int(m.DiggerY[p]) << " act " << int(m.DiggerAct[p]) << " | ";
-        for (const std::string& row : Rows(w, p)) o << row << "/";
-        o << " | ";
-    }
-    o << "timer " << m.MatchTimer << " result " << int(m.MatchResult[0]) << int(m.MatchResult[1]) << " scene "
-      << int(w.shell.Scene);
-    return o.str();
-}
+struct Checkpoint {
+    int frame;
+    const char* rule;  // what reaching exactly this state shows
+    std::array<Side, 2> side;
+    int timer;
+    std::array<uint8_t, 2> result;
+    uint8_t scene;
+};
 
 // Recorded from this implementation after checking the play by hand.
 const Checkpoint kGolden[] = {
 #include "golden_values.inc"
 };
+
+// Each value with the rule that moves it, so a failure says which rule changed.
+void ExpectCheckpoint(const World& w, const Checkpoint& c) {
+    SCOPED_TRACE(::testing::Message() << "frame " << c.frame << ": " << c.rule);
+    const MatchState& m = w.match;
+    for (int p = 0; p <= 1; ++p) {
+        SCOPED_TRACE(p == 0 ? "left side" : "right side");
+        const Side& s = c.side[size_t(p)];
+        EXPECT_EQ(m.Depth[p], s.depth) << "depth: the field rises when its top row is empty, sinks under attacks";
+        EXPECT_EQ(m.PlayerPhase[p], s.phase) << "turn phase: rise, settle, control, character";
+        EXPECT_EQ(m.Score[p], s.score) << "score: what the runs paid";
+        EXPECT_EQ(m.Gauge[p], s.gauge) << "special-move gauge";
+        EXPECT_EQ(m.PendingAttack[p], s.pending) << "attack units waiting to land";
+        EXPECT_EQ(m.DiggerX[p], s.x) << "character column: walking and digging";
+        EXPECT_EQ(m.DiggerY[p], s.y) << "character row: falling and digging";
+        EXPECT_EQ(m.DiggerAct[p], s.act) << "character action";
+        EXPECT_EQ(Rows(w, p), std::vector<std::string>(s.rows.begin(), s.rows.end()))
+            << "field: swaps, linking, gravity, eaten pieces, hardening, rises and sinks";
+    }
+    EXPECT_EQ(m.MatchTimer, c.timer) << "time limit: one a frame, restarted by the time-up blast";
+    EXPECT_EQ(m.MatchResult, c.result) << "win test";
+    EXPECT_EQ(w.shell.Scene, c.scene) << "the match frames hand over to the post-match when decided";
+}
+
+// QUARVEL_GOLDEN_PRINT=1: the state in the table's own form, to re-record after a deliberate
+// change (the rules of the checkpoints are written by hand).
+void PrintCheckpoint(const World& w, int frame) {
+    const MatchState& m = w.match;
+    std::printf("    {%d,\n     \"?\",\n     {{", frame);
+    for (int p = 0; p <= 1; ++p) {
+        std::printf("%s{%d, %d, %d, %d, %d, %d, %d, %d,\n       {", p ? ",\n      " : "", m.Depth[p], m.PlayerPhase[p],
+                    m.Score[p], m.Gauge[p], m.PendingAttack[p], m.DiggerX[p], m.DiggerY[p], m.DiggerAct[p]);
+        const auto rows = Rows(w, p);
+        for (size_t r = 0; r < rows.size(); ++r)
+            std::printf("%s\"%s\"", r ? ",\n        " : "", rows[r].c_str());
+        std::printf("}}");
+    }
+    std::printf("}},\n     %d, {%d, %d}, %d},\n", m.MatchTimer, m.MatchResult[0], m.MatchResult[1], w.shell.Scene);
+}
 
 TEST(Golden, ScriptedMatch) {
     auto w = StartScriptedMatch(20261214, 0, 5, 3);
@@ -72,13 +115,12 @@ TEST(Golden, ScriptedMatch) {
         if (hard_after > hard_before) hardenings += hard_after - hard_before;
         swaps += changed == 2;
         if (next < std::size(kGolden) && frame == kGolden[next].frame) {
-            const std::string now = Summary(*w);
-            if (print) std::printf("    {%d, \"%s\"},\n", frame, now.c_str());
-            EXPECT_EQ(now, kGolden[next].state) << "frame " << frame;
+            if (print) PrintCheckpoint(*w, frame);
+            ExpectCheckpoint(*w, kGolden[next]);
             ++next;
         }
-        if (w->shell.Scene != 2) {
-            if (print) std::printf("    {%d, \"%s\"},  // the end\n", frame, Summary(*w).c_str());
+        if (w->shell.Scene != SceneMatch) {
+            if (print && frame != last) PrintCheckpoint(*w, frame);  // the end
             break;
         }
     }

@@ -9,7 +9,7 @@ namespace quarvel::test {
 
 // Sets a VS match up the way the match set-up does (characters, stage, ResetMatch), lets
 // both characters drop to the bottom and raises the fields as the pre-match sequence does,
-// then hands over to the match frames (Scene 2).
+// then hands over to the match frames (SceneMatch).
 inline std::unique_ptr<World> StartScriptedMatch(uint64_t seed, uint8_t chara0, uint8_t chara1, uint8_t stage) {
     auto w = std::make_unique<World>();
     w->rng.Seed(seed);

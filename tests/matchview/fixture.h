@@ -42,7 +42,7 @@ inline std::unique_ptr<World> MakeMatchWorld() {
     FillCoded(w.screen.imgbox[8], kStageTag);
     w.screen.imgall.Resize(320, 224, kUntouched);
 
-    w.shell.Scene = 2;
+    w.shell.Scene = SceneMatch;
     w.shell.GameMode = ModeVs;
     w.shell.PlayerKind = {KindHuman, KindHuman};
     MatchState& m = w.match;

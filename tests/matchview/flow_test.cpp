@@ -55,13 +55,15 @@ TEST(Flow, OnePlayerMatchFromPreMatchToResult) {
     ASSERT_FALSE(events.empty());
 
     // Pre-match: the match number, then the start caption, then the match.
-    ASSERT_TRUE(RunUntil(r, events, 2000, [](const World& w) { return w.shell.Scene == 9 && w.shell.SceneTimer == 20; }));
+    ASSERT_TRUE(RunUntil(r, events, 2000,
+                         [](const World& w) { return w.shell.Scene == ScenePreMatch && w.shell.SceneTimer == 20; }));
     EXPECT_TRUE(ShowsLetters(r.world(), 88, 100, 120, 24, 200, 104));
     EXPECT_EQ(r.world().match.MatchNo, 1);
     bool start_caption = false;
     ASSERT_TRUE(RunUntil(r, events, 3000, [&](const World& w) {
-        if (w.shell.Scene == 9 && w.shell.SceneTimer > 130) start_caption |= ShowsLetters(w, 96, 80, 128, 64, 0, 0);
-        return w.shell.Scene == 2;
+        if (w.shell.Scene == ScenePreMatch && w.shell.SceneTimer > 130)
+            start_caption |= ShowsLetters(w, 96, 80, 128, 64, 0, 0);
+        return w.shell.Scene == SceneMatch;
     }));
     EXPECT_TRUE(start_caption);
     EXPECT_EQ(r.world().match.PlayerPhase[0], 1);
@@ -72,7 +74,7 @@ TEST(Flow, OnePlayerMatchFromPreMatchToResult) {
     World& w = r.world();
     w.match.MatchResult = {1, 2};
     const int32_t score = w.match.Score[0];
-    ASSERT_TRUE(RunUntil(r, events, r.ticks() + 5, [](const World& v) { return v.shell.Scene == 10; }));
+    ASSERT_TRUE(RunUntil(r, events, r.ticks() + 5, [](const World& v) { return v.shell.Scene == ScenePostMatch; }));
     ASSERT_TRUE(RunUntil(r, events, r.ticks() + 100, [](const World& v) { return v.shell.SceneTimer == 70; }));
     EXPECT_TRUE(ShowsLetters(w, 118, 60, 84, 24, 120, 200)) << "bonus panel";
     EXPECT_TRUE(ShowsLetters(w, 28, 32, 96, 24, 128, 80)) << "win label";
@@ -81,10 +83,10 @@ TEST(Flow, OnePlayerMatchFromPreMatchToResult) {
                           1000 * (w.match.Depth[0] - w.match.Depth[1]);
 
     // With Point 1 the set is over: the 1P result screen follows, the bonus paid.
-    ASSERT_TRUE(RunUntil(r, events, r.ticks() + 200, [](const World& v) { return v.shell.Scene != 10; }));
+    ASSERT_TRUE(RunUntil(r, events, r.ticks() + 200, [](const World& v) { return v.shell.Scene != ScenePostMatch; }));
     EXPECT_EQ(w.match.Score[0], std::min(score + bonus, 999999));
     EXPECT_EQ(w.match.WinCount[0], 1);
-    EXPECT_TRUE(w.shell.Scene == 5 || w.shell.Scene == 6) << int(w.shell.Scene);
+    EXPECT_TRUE(w.shell.Scene == SceneMatchResultSetUp || w.shell.Scene == SceneMatchResult) << int(w.shell.Scene);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "data/chara_anim.h"
 #include "fixture.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "matchview/chara.h"
 #include "matchview/draw.h"
 #include "scenes.h"
@@ -106,11 +106,10 @@ TEST(CellEffects, CountDownOnEvenFramesAndStopAtMultiplesOfFive) {
     w.match.CellFx[size_t(dig)] = 24;
     w.match.CellFx[size_t(flash)] = 3;
     w.match.CellFx[size_t(done)] = 5;
-    w.shell.CurPlayer = 1;
     std::vector<int> seen;
     for (uint16_t t = 0; t < 12; ++t) {
         w.shell.SceneTimer = t;
-        DrawCellEffects(w);
+        DrawCellEffects(w, 1);
         seen.push_back(w.match.CellFx[size_t(dig)]);
     }
     EXPECT_EQ(seen, (std::vector<int>{23, 23, 22, 22, 21, 21, 20, 20, 20, 20, 20, 20}));
@@ -119,7 +118,7 @@ TEST(CellEffects, CountDownOnEvenFramesAndStopAtMultiplesOfFive) {
     // The other player's cells are not this call's business.
     w.match.CellFx[size_t(Cell(0, 3, 4))] = 24;
     w.shell.SceneTimer = 0;
-    DrawCellEffects(w);
+    DrawCellEffects(w, 1);
     EXPECT_EQ(w.match.CellFx[size_t(Cell(0, 3, 4))], 24);
 }
 
@@ -128,14 +127,13 @@ TEST(CellEffects, CountDownOnEvenFramesAndStopAtMultiplesOfFive) {
 TEST(HitCount, PopupCountsDownWhileShown) {
     auto world = MakeMatchWorld();
     World& w = *world;
-    w.shell.CurPlayer = 1;
     w.match.MessageTimer[1] = 79;  // message 1, 39 frames
-    DrawHitCount(w);
+    DrawHitCount(w, 1);
     EXPECT_EQ(w.match.MessageTimer[1], 78);
     EXPECT_EQ(Px(w, 16 + 232, 80), Letters(0, 104 + 16));
     w.match.MessageTimer[1] = 80;  // message 2 with no frames left: nothing
     w.screen.imgall.Resize(320, 224, kUntouched);
-    DrawHitCount(w);
+    DrawHitCount(w, 1);
     EXPECT_EQ(w.match.MessageTimer[1], 80);
     EXPECT_EQ(Px(w, 16 + 232, 80), kUntouched);
 }
@@ -145,7 +143,7 @@ TEST(HitCount, DigitGrowsWithTheRun) {
         auto world = MakeMatchWorld();
         World& w = *world;
         w.match.RunLength[0] = uint8_t(run);
-        DrawHitCount(w);
+        DrawHitCount(w, 0);
         int changed = 0;
         for (int y = 40; y < 90; ++y)
             for (int x = 0; x < 100; ++x) changed += Px(w, x, y) != kUntouched;
@@ -257,13 +255,12 @@ TEST(MatchScreen, SpecialMoveShowsWarpStarsInsteadOfBackgrounds) {
 TEST(MatchScreen, GaugeSignAlternatesWhenFull) {
     auto world = MakeMatchWorld();
     World& w = *world;
-    w.shell.CurPlayer = 1;
     w.shell.SceneTimer = 3;
-    DrawGauge(w);
+    DrawGauge(w, 1);
     EXPECT_EQ(Px(w, 16 + 240, 10), Letters(80, 64 + 16));
     w.match.Gauge[1] = 20;
     w.screen.imgall.Resize(320, 224, kUntouched);
-    DrawGauge(w);
+    DrawGauge(w, 1);
     // The right gauge fills from the right: its last 20 pixels.
     EXPECT_EQ(Px(w, 8 + 304 - 20, 14), Letters(208 + 44, 140));
     EXPECT_EQ(Px(w, 8 + 304 - 21, 14), Letters(208 + 45, 128 + 2));  // the empty frame
@@ -279,14 +276,13 @@ TEST(Character, IdleCycleDrawsFidgetAtTheTurn) {
     m.DiggerTimer[0] = 23;
     Random copy = w.rng;
     const uint8_t want = RandInt(copy, 5) == 0 ? ActFidget : ActRest;
-    w.shell.CurPlayer = 0;
-    DrawCharacter(w);
+    DrawCharacter(w, 0);
     EXPECT_EQ(m.DiggerTimer[0], 0);
     EXPECT_EQ(m.DiggerAct[0], want);
     EXPECT_EQ(w.rng.state, copy.state);
     EXPECT_EQ(m.DiggerFrame[0], data::CharaAnim[0][want][0]);
     // Mid-cycle: no draw.
-    DrawCharacter(w);
+    DrawCharacter(w, 0);
     EXPECT_EQ(w.rng.state, copy.state);
     EXPECT_EQ(m.DiggerTimer[0], 1);
 }
@@ -299,22 +295,21 @@ TEST(Character, NervousSpecialPosesAndActiveTurn) {
     m.DiggerAct[1] = ActRest;
     m.DiggerTimer[1] = 9;
     m.RunLength[0] = 3;
-    w.shell.CurPlayer = 1;
-    DrawCharacter(w);
+    DrawCharacter(w, 1);
     EXPECT_EQ(m.DiggerAct[1], ActNervous);
     EXPECT_EQ(m.DiggerFrame[1], data::CharaAnim[6][2][5]);
 
     m.SpecialState[1] = 1100;  // reversed controls
     for (int t : {4, 10, 16, 22}) {
         m.DiggerTimer[1] = uint8_t(t);
-        DrawCharacter(w);
+        DrawCharacter(w, 1);
         const int want = t + 1 < 6 ? 45 : t + 1 < 12 ? 46 : t + 1 < 18 ? 47 : 46;
         EXPECT_EQ(m.DiggerFrame[1], want) << t;
     }
 
     m.PlayerPhase[1] = 6;  // its own turn: the action routine picks the picture
     m.DiggerFrame[1] = 7;
-    DrawCharacter(w);
+    DrawCharacter(w, 1);
     EXPECT_EQ(m.DiggerFrame[1], 7);
     EXPECT_EQ(w.shell.SceneWorkA, 5 * m.DiggerX[1] - 12 + 28);
     EXPECT_EQ(w.shell.SceneWorkC, 7);
@@ -329,8 +324,7 @@ TEST(Character, CarriedByTheFlyerAndAchasDash) {
     m.DiggerTimer[0] = 70;
     m.SpecialState[0] = 201;
     m.SpecialWorkA[0] = 57;
-    w.shell.CurPlayer = 1;
-    DrawCharacter(w);
+    DrawCharacter(w, 1);
     EXPECT_EQ(w.shell.SceneWorkA, 201);
     EXPECT_EQ(w.shell.SceneWorkB, 57);
     EXPECT_EQ(w.shell.SceneWorkC, 43);
@@ -340,7 +334,7 @@ TEST(Character, CarriedByTheFlyerAndAchasDash) {
     m.SpecialState[1] = 150;
     m.SpecialWorkA[1] = 98;
     m.SpecialWorkB[1] = 36;
-    DrawCharacter(w);
+    DrawCharacter(w, 1);
     EXPECT_EQ(w.shell.SceneWorkA, 150);
     EXPECT_EQ(w.shell.SceneWorkB, 98);
     EXPECT_EQ(w.shell.SceneWorkC, 36);
@@ -356,12 +350,11 @@ TEST(SpecialSprites, PhewAfterimagesTrailByTwoFrames) {
     m.DiggerY[0] = 20;
     m.SpecialWorkA[0] = m.SpecialWorkC[0] = 8 + 60 * 20;
     m.SpecialWorkB[0] = m.SpecialWorkD[0] = 35;
-    w.shell.CurPlayer = 0;
     m.DiggerFrame[0] = 5;
-    DrawSpecialSprites(w);
+    DrawSpecialSprites(w, 0);
     m.DiggerX[0] = 9;
     m.DiggerFrame[0] = 13;
-    DrawSpecialSprites(w);
+    DrawSpecialSprites(w, 0);
     EXPECT_EQ(m.SpecialWorkA[0], 9 + 60 * 20);
     EXPECT_EQ(m.SpecialWorkB[0], 13);
     EXPECT_EQ(m.SpecialWorkC[0], 8 + 60 * 20);
@@ -378,8 +371,7 @@ TEST(SpecialSprites, RamyShieldSitsOnTheMarker) {
     w.match.Chara[1] = 1;
     w.match.SpecialState[1] = 1;
     w.match.Depth[1] = 15;
-    w.shell.CurPlayer = 1;
-    DrawSpecialSprites(w);
+    DrawSpecialSprites(w, 1);
     EXPECT_EQ(w.shell.SceneWorkA, 131 + 24);
     EXPECT_EQ(w.shell.SceneWorkB, 4 * 15 + 60);
     EXPECT_EQ(w.shell.SceneWorkC, 39);
@@ -449,14 +441,13 @@ TEST(Cursor, PictureByPhaseAndSpecialState) {
                          Case{0, 5, 24}, Case{1, 0, 24}}) {
         auto world = MakeMatchWorld();
         World& w = *world;
-        w.shell.CurPlayer = 1;
         w.shell.SceneTimer = 5;  // second blink phase
         w.match.PlayerPhase[1] = uint8_t(k.phase);
         w.match.SpecialState[1] = k.special;
         w.match.CursorX[1] = {4, 4};
         w.match.CursorY[1] = {7, 6};
         w.screen.imgall.Resize(320, 224, kBlack);
-        DrawCursor(w);
+        DrawCursor(w, 1);
         Picture want(320, 224, kBlack);
         MaskedDraw(want, 14 + 168 + 80, 26 + 120, 24, 24, hold, 72, 0, hold, 72, 24 + 24 + 48);
         MaskedDraw(want, 14 + 168 + 80, 26 + 140, 24, 24, hold, k.column, 0, hold, k.column, 24 + 24 + 48);
@@ -487,10 +478,9 @@ TEST(Score, ShownByModeAndKind) {
         World& w = *world;
         w.shell.GameMode = k.mode;
         w.shell.PlayerKind[size_t(k.p)] = k.kind;
-        w.shell.CurPlayer = uint8_t(k.p);
         w.match.Score[size_t(k.p)] = 40730;
         w.view.VsRecord[size_t(k.p)][16] = 17;
-        DrawScore(w);
+        DrawScore(w, k.p);
         if (k.mode == ModeVs) {
             EXPECT_TRUE(digits_at(w, 40 + 256 * k.p, 2, 17));
         } else if (k.shown) {
@@ -531,8 +521,7 @@ TEST(GoalLine, EntersFromBelowAndStandsAtDepth26) {
             w.panel.CheckBox9 = option;
             w.match.Depth[1] = uint8_t(depth);
             w.match.FieldSlide[1] = 2;
-            w.shell.CurPlayer = 1;
-            DrawGoalLine(w);
+            DrawGoalLine(w, 1);
             const int y = 664 - 20 * depth - 2;
             const bool shown = option && depth >= 23;
             if (y < 224) {

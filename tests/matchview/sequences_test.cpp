@@ -3,7 +3,7 @@
 
 #include "data/chara_anim.h"
 #include "fixture.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "matchview/sequences.h"
 #include "scenes.h"
 
@@ -24,7 +24,7 @@ TEST_P(PreMatchFill, FillsShallowFieldsOnly) {
     const FillCase k = GetParam();
     auto world = MakeMatchWorld();
     World& w = *world;
-    w.shell.Scene = 9;
+    w.shell.Scene = ScenePreMatch;
     w.match.Stage = uint8_t(k.stage);
     w.match.Depth = {uint8_t(k.left_depth), uint8_t(k.right_depth)};
     PreMatchFrame(w);
@@ -61,7 +61,7 @@ TEST(PreMatch, StageSevenDrawsNoRandomNumbersForTheFill) {
     auto a = MakeMatchWorld();
     auto b = MakeMatchWorld();
     for (World* w : {a.get(), b.get()}) {
-        w->shell.Scene = 9;
+        w->shell.Scene = ScenePreMatch;
         w->match.Depth = {9, 9};
     }
     b->match.Stage = 7;
@@ -74,11 +74,11 @@ TEST(PreMatch, StageSevenDrawsNoRandomNumbersForTheFill) {
 TEST(PreMatch, CharactersFallLandAndTheFieldsRise) {
     auto world = MakeMatchWorld();
     World& w = *world;
-    w.shell.Scene = 9;
+    w.shell.Scene = ScenePreMatch;
     w.match.Depth = {9, 12};
     std::vector<int> fall_frames;
     int landed_at = -1, rising_at = -1;
-    for (int f = 0; f < 400 && w.shell.Scene == 9; ++f) {
+    for (int f = 0; f < 400 && w.shell.Scene == ScenePreMatch; ++f) {
         PreMatchFrame(w);
         if (w.view.LandState[0] == 0) fall_frames.push_back(w.match.DiggerFrame[0]);
         if (landed_at < 0 && w.view.LandState[0] == 1) landed_at = f;
@@ -90,7 +90,7 @@ TEST(PreMatch, CharactersFallLandAndTheFieldsRise) {
     EXPECT_EQ(fall_frames[0], 11);
     EXPECT_EQ(fall_frames[1], 3);
     EXPECT_EQ(rising_at, 16 + 23);
-    EXPECT_EQ(w.shell.Scene, 2);
+    EXPECT_EQ(w.shell.Scene, SceneMatch);
     EXPECT_EQ(w.shell.SceneTimer, 0);
     EXPECT_EQ(w.match.PlayerPhase[0], 1);
     EXPECT_EQ(w.match.PlayerPhase[1], 1);
@@ -103,7 +103,7 @@ TEST(PreMatch, CharactersFallLandAndTheFieldsRise) {
 std::unique_ptr<World> ReadyWorld() {
     auto world = MakeMatchWorld();
     World& w = *world;
-    w.shell.Scene = 9;
+    w.shell.Scene = ScenePreMatch;
     w.shell.SceneTimer = 1;
     w.view.LandState = {2, 2};
     w.match.DiggerAct = {ActRest, ActRest};
@@ -121,7 +121,7 @@ TEST(PreMatch, CaptionsByTheSceneTimer) {
     EXPECT_EQ(w.shell.SceneTimer, 101);
     EXPECT_EQ(Px(w, 80, 96), Letters(128, 0));
     int frames = 1, sound_at = -1;
-    while (w.shell.Scene == 9 && frames < 100) {
+    while (w.shell.Scene == ScenePreMatch && frames < 100) {
         const int t = w.shell.SceneTimer;
         w.sound.SeRequest = {0, 0};
         PreMatchFrame(w);
@@ -136,7 +136,7 @@ TEST(PreMatch, CaptionsByTheSceneTimer) {
         if (t < 130) { EXPECT_EQ(Px(w, 80, 96), Letters(128, 0)) << t; }
     }
     EXPECT_EQ(sound_at, 130);
-    EXPECT_EQ(w.shell.Scene, 2);
+    EXPECT_EQ(w.shell.Scene, SceneMatch);
     EXPECT_EQ(frames, 36);  // the start caption stands six frames
 }
 
@@ -164,7 +164,7 @@ TEST(PreMatch, StartsOverAfterTwoHundredWhileAFieldIsNotReady) {
     PreMatchFrame(w);
     EXPECT_EQ(Px(w, 96, 80), Letters(0, 0));
     EXPECT_EQ(w.shell.SceneTimer, 1);
-    EXPECT_EQ(w.shell.Scene, 9);
+    EXPECT_EQ(w.shell.Scene, ScenePreMatch);
     PreMatchFrame(w);
     EXPECT_EQ(Px(w, 88, 100), Letters(200, 104));
 }
@@ -187,7 +187,7 @@ struct PostCase {
 std::unique_ptr<World> PostWorld(const PostCase& k) {
     auto world = MakeMatchWorld();
     World& w = *world;
-    w.shell.Scene = 10;
+    w.shell.Scene = ScenePostMatch;
     w.shell.GameMode = k.mode;
     w.shell.PlayerKind = {KindHuman, k.right_kind};
     w.panel.UpDown2 = k.point;
@@ -219,7 +219,7 @@ TEST_P(PostMatchExit, LeavesWhereTheSetSays) {
     const int bonus = 10 * 1234 + 100 * 4 + 1000 * 6;
     const std::array<int32_t, 2> score_before = w.match.Score;
     int frames = 0;
-    while (w.shell.Scene == 10 && frames < 400) {
+    while (w.shell.Scene == ScenePostMatch && frames < 400) {
         const int t = w.shell.SceneTimer;
         w.input.Pad = {0, 0};
         if (t == k.button_at) w.input.Pad[size_t(k.winner)] = PadButton;
@@ -262,7 +262,7 @@ TEST(PostMatch, ScoreIsCappedAtTheTop) {
         if (w.shell.SceneTimer == 70) w.input.Pad[1] = PadButton;  // either pad leaves
         PostMatchFrame(w);
     }
-    EXPECT_EQ(w.shell.Scene, 5);
+    EXPECT_EQ(w.shell.Scene, SceneMatchResultSetUp);
     EXPECT_EQ(w.match.Score[0], 999999);
 }
 
@@ -276,7 +276,7 @@ TEST(PostMatch, VsRecordsCountTheSetAndStopAt99) {
             w.input.Pad = {uint8_t(w.shell.SceneTimer == 64 ? PadButton : 0), 0};
             PostMatchFrame(w);
         }
-        EXPECT_EQ(w.shell.Scene, 27);
+        EXPECT_EQ(w.shell.Scene, SceneRecordsSetUp);
         EXPECT_EQ(w.view.VsMatchCount, 5);
         std::array<uint8_t, 18> left{}, right{};
         left[2 * 3] = 1;       // acha won

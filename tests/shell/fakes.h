@@ -1,6 +1,7 @@
 // Hosts that record what the game asks of them.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "world.h"
@@ -11,6 +12,7 @@ class FakeAudio : public AudioHost {
 public:
     std::vector<std::string> calls;  // "effect PATH", "open PATH", "play", "stop", "close", "rewind"
     bool open_ok = true;
+    bool ended = false;  // the device reports a stop on the next poll
 
     void PlayEffect(const std::string& path) override { calls.push_back("effect " + path); }
     bool MusicOpen(const std::string& path) override {
@@ -21,6 +23,7 @@ public:
     void MusicStop() override { calls.push_back("stop"); }
     void MusicClose() override { calls.push_back("close"); }
     void MusicRewind() override { calls.push_back("rewind"); }
+    bool TakeMusicEnded() override { return std::exchange(ended, false); }
     std::vector<std::string> Take() {
         auto out = std::move(calls);
         calls.clear();

@@ -179,7 +179,7 @@ TEST(RulePanel, RuleToggleOnlyInModeAndCharacterSelect) {
         FakeWorld f;
         f.w.shell.Scene = uint8_t(scene);
         ASSERT_TRUE(RunMenuCommand(f.w, "Rule"));
-        const bool toggles = scene == 4 || scene == 17;
+        const bool toggles = scene == SceneCharaSelect || scene == SceneModeSelect;
         EXPECT_EQ(f.w.panel.Visible, toggles) << "scene " << scene;
         RunMenuCommand(f.w, "Rule");
         EXPECT_FALSE(f.w.panel.Visible) << "scene " << scene;
@@ -196,9 +196,9 @@ TEST(RulePanel, OkHidesThePanel) {
 
 TEST(AboutBox, FreezesTheScenesWhileShownAndHidesThePanel) {
     FakeWorld f;
-    f.w.shell.Scene = 17;
+    f.w.shell.Scene = SceneModeSelect;
     ASSERT_TRUE(RunMenuCommand(f.w, "Rule"));
-    f.w.shell.Scene = 0;  // the reset entry would move on to 15 at once
+    f.w.shell.Scene = SceneReset;  // the reset entry would move on to the boot logo at once
     f.w.shell.SceneTimer = 321;
     ASSERT_TRUE(RunMenuCommand(f.w, "About Quarvel2..."));
     EXPECT_TRUE(f.w.shell.AboutVisible);
@@ -206,7 +206,7 @@ TEST(AboutBox, FreezesTheScenesWhileShownAndHidesThePanel) {
     EXPECT_FALSE(f.w.panel.Visible);
     f.w.sound.SeRequest[0] = 3;  // still heard while frozen
     for (int i = 0; i < 5; ++i) formtimer(f.w);
-    EXPECT_EQ(f.w.shell.Scene, 0);
+    EXPECT_EQ(f.w.shell.Scene, SceneReset);
     EXPECT_EQ(f.w.shell.SceneTimer, 321);
     EXPECT_EQ(f.audio.calls.size(), 1u);
     EXPECT_FALSE(RunMenuCommand(f.w, "Title"));  // the window takes no input meanwhile
@@ -214,7 +214,7 @@ TEST(AboutBox, FreezesTheScenesWhileShownAndHidesThePanel) {
     EXPECT_TRUE(f.w.shell.MainEnabled);
     EXPECT_FALSE(f.w.panel.Visible);  // not reopened
     formtimer(f.w);
-    EXPECT_EQ(f.w.shell.Scene, 15);
+    EXPECT_EQ(f.w.shell.Scene, SceneBootLogo);
 }
 
 TEST(HeadlessPanel, ScriptSetsControlsAndRefusesLockedOnes) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "fakes.h"
 #include "shell/frame.h"
 #include "shell/sound.h"
@@ -120,7 +122,7 @@ TEST(Music, StartOpensAndPlaysTheTrackWithHoldoff) {
 }
 
 TEST(Music, StageAndSelectMusicLoopAfterTheHoldoff) {
-    for (uint8_t track : {1, 8, 10}) {
+    for (uint8_t track : std::initializer_list<uint8_t>{1, 8, 10}) {
         SCOPED_TRACE(int(track));
         FakeWorld f;
         f.w.sound.BgmTrack = track;
@@ -138,7 +140,7 @@ TEST(Music, StageAndSelectMusicLoopAfterTheHoldoff) {
 }
 
 TEST(Music, OpeningAndEndingPlayOnce) {
-    for (uint8_t track : {9, 11}) {
+    for (uint8_t track : std::initializer_list<uint8_t>{9, 11}) {
         FakeWorld f;
         f.w.sound.BgmTrack = track;
         StartMusic(f.w);
@@ -216,6 +218,21 @@ TEST(Music, AFailedOpenSwitchesMusicOffForTheRestOfTheRun) {
     MediPlayer1Notify(f.w);
     EXPECT_TRUE(f.audio.calls.empty());
     EXPECT_FALSE(f.w.shell.menu.BgmOnChecked);
+}
+
+TEST(Music, TheTickDeliversTheEndOfAPieceOnce) {
+    FakeWorld f;
+    f.w.shell.Scene = 20;  // no scene entry: only the tick's own steps run
+    f.w.sound.BgmTrack = 1;
+    formtimer(f.w);
+    f.audio.Take();
+    f.audio.ended = true;
+    formtimer(f.w);
+    EXPECT_EQ(f.audio.Take(), (Calls{"rewind", "play"}));
+    EXPECT_EQ(f.w.sound.BgmHoldoff, 9);  // set by the report, then counted down by the same tick
+    PassFrames(f.w, 9);
+    formtimer(f.w);
+    EXPECT_TRUE(f.audio.Take().empty());
 }
 
 TEST(Music, BecomingActiveAgainRestartsTheTrack) {

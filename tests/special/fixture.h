@@ -32,9 +32,8 @@ inline void BeginSpecial(World& w, int p, uint8_t chara) {
 // One frame of player p's move, alone (no match frame around it, so the only random draws
 // are the move's own).
 inline void SpecialFrame(World& w, int p) {
-    w.shell.CurPlayer = uint8_t(p);
     w.sound.SeRequest = {0, 0};
-    CharaSpecial(w);
+    CharaSpecial(w, p);
 }
 
 // Back-buffer x and y at which character i is drawn.

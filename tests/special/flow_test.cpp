@@ -23,7 +23,7 @@ std::unique_ptr<World> QuietMatch(uint64_t seed, uint8_t chara0, uint8_t chara1)
         w->match.PlayerPhase[p] = 3;
         w->match.DiggerFrame[p] = 3;
     }
-    w->shell.Scene = 2;
+    w->shell.Scene = SceneMatch;
     return w;
 }
 
@@ -223,7 +223,7 @@ TEST_P(Soak, MatchesFullOfSpecialMovesNeverStall) {
             ASSERT_TRUE(PicturesMatchField(*w, 0)) << frame;
             ASSERT_TRUE(PicturesMatchField(*w, 1)) << frame;
         }
-        if (w->shell.Scene != 2) restart();
+        if (w->shell.Scene != SceneMatch) restart();
     }
     EXPECT_GE(started[c0], 5) << "character " << int(c0);
     EXPECT_GE(started[c1], 5) << "character " << int(c1);
@@ -246,7 +246,7 @@ TEST_P(CpuMatch, EndsWithAWinner) {
     test::SkipToMatchFrames(*w);
     std::array<int, 2> moves{};
     int frame = 0;
-    for (; frame < 40000 && w->shell.Scene == 2; ++frame) {
+    for (; frame < 40000 && w->shell.Scene == SceneMatch; ++frame) {
         const std::array<uint8_t, 2> before = w->match.DiggerAct;
         for (int p : {0, 1})
             if (w->match.DiggerAct[p] == ActRunEnd && w->match.DiggerTimer[p] == 21) w->match.CommandHit[p] = 3;
@@ -256,7 +256,7 @@ TEST_P(CpuMatch, EndsWithAWinner) {
         for (int p : {0, 1}) moves[size_t(p)] += w->match.DiggerAct[p] == ActSpecial && before[p] != ActSpecial;
         ASSERT_TRUE(WallsIntact(*w)) << frame;
     }
-    EXPECT_EQ(w->shell.Scene, 10) << "no result after " << frame << " frames";
+    EXPECT_EQ(w->shell.Scene, ScenePostMatch) << "no result after " << frame << " frames";
     EXPECT_NE(w->match.MatchResult[0], 0);
     EXPECT_GE(moves[0] + moves[1], 3);
     RecordProperty("frames", frame);
@@ -297,8 +297,7 @@ TEST(PhewLasting, RunPayoutShootsTheRunLength) {
     ASSERT_EQ(w->match.SpecialState[0], 1);
     w->match.RunLength[0] = 5;
     w->match.RunPoints[0] = 3;  // too few for an ordinary shot
-    w->shell.CurPlayer = 0;
-    RunPayout(*w);
+    RunPayout(*w, 0);
     EXPECT_EQ(w->shots.AttackShot[0].FramesLeft, 12);
     EXPECT_EQ(w->shots.AttackShot[0].Amount, 5);
 }

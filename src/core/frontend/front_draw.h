@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "world.h"
 
 namespace quarvel::front {

@@ -124,8 +124,7 @@ void ModeSelectFrame(World& w) {
     switch (k) {
         case 0:  // 1P Mode: the side that did not press becomes the CPU
             s.GameMode = Mode1P;
-            s.Scene = 3;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneCharaSelectSetUp);
             s.PlayerKind = {KindHuman, KindHuman};
             w.front.MetOpponent().fill(0);
             if (left_button) s.PlayerKind[1] = KindCpu;
@@ -133,27 +132,23 @@ void ModeSelectFrame(World& w) {
             break;
         case 1:  // VS Mode
             s.GameMode = ModeVs;
-            s.Scene = 3;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneCharaSelectSetUp);
             s.PlayerKind = {KindHuman, KindHuman};
             w.match.Chara = {0, 0};
             break;
         case 2:  // Practice: the side that did not press stays out
             s.GameMode = ModePractice;
-            s.Scene = 3;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneCharaSelectSetUp);
             s.PlayerKind = {KindHuman, KindHuman};
             if (left_button) s.PlayerKind[1] = KindAbsent;
             else s.PlayerKind[0] = KindAbsent;
             break;
         case 3: SetPanelVisible(w, !w.panel.Visible); break;
         case 4:
-            s.Scene = 27;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneRecordsSetUp);
             break;
         default:
-            s.Scene = 0;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneReset);
             break;
     }
 }
@@ -216,8 +211,7 @@ void CharaSelectFrame(World& w) {
     SetPanelVisible(w, false);
     switch (s.GameMode) {
         case Mode1P: {
-            s.Scene = 7;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneOpponentIntroSetUp);
             const int h = s.PlayerKind[0] != KindHuman ? 1 : 0;
             auto& met = f.MetOpponent();
             std::fill(met.begin(), met.begin() + 7, uint8_t(0));
@@ -233,14 +227,12 @@ void CharaSelectFrame(World& w) {
             break;
         }
         case ModeVs:
-            s.Scene = 18;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneStageSelectSetUp);
             m.Round = 1;
             m.Score = {0, 0};
             break;
         case ModePractice:
-            s.Scene = 18;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneStageSelectSetUp);
             if (s.PlayerKind[0] == KindHuman) m.Chara[1] = m.Chara[0];
             else m.Chara[0] = m.Chara[1];
             m.Round = 1;

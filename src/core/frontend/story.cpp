@@ -107,7 +107,7 @@ void StageSelectFrame(World& w) {
     s.SceneTimer = s.SceneTimer >= 4 ? 0 : uint16_t(s.SceneTimer + 1);
 
     if (p == PadButton) {
-        s.Scene = 1;
+        s.Scene = SceneMatchSetUp;
         w.sound.SeRequest[0] = 3;
     }
 }
@@ -183,7 +183,7 @@ void OpponentIntroFrame(World& w) {
         default: break;
     }
     s.SceneTimer = s.SceneTimer > 200 ? 0 : uint16_t(s.SceneTimer + 1);
-    if (s.SceneTimer >= 120 || ((w.input.Pad[0] | w.input.Pad[1]) & PadButton)) s.Scene = 1;
+    if (s.SceneTimer >= 120 || ((w.input.Pad[0] | w.input.Pad[1]) & PadButton)) s.Scene = SceneMatchSetUp;
 }
 
 void MatchResultFrame(World& w) {
@@ -225,18 +225,15 @@ void MatchResultFrame(World& w) {
         return;
     }
     if (s.GameMode != Mode1P) {
-        s.Scene = 16;
-        s.SceneTimer = 0;
+        EnterScene(s, SceneModeSelectSetUp);
         return;
     }
     if (s.PlayerKind[size_t(win)] == KindCpu) {
-        s.Scene = 22;
-        s.SceneTimer = 0;
+        EnterScene(s, SceneGameOver);
         return;
     }
     if (m.Round >= kLastRound) {
-        s.Scene = 23;
-        s.SceneTimer = 0;
+        EnterScene(s, SceneEndingSetUp);
         return;
     }
     const int o = NextOpponent(w, m.Round, winner);
@@ -244,10 +241,9 @@ void MatchResultFrame(World& w) {
     m.Stage = uint8_t(o);
     m.Chara[size_t(1 - win)] = uint8_t(o);
     ++m.Round;
-    s.Scene = 7;
+    s.Scene = SceneOpponentIntroSetUp;
     if (m.Round == kLastRound && m.Score[size_t(win)] < kEighthRoundScore) {
-        s.Scene = 23;
-        s.SceneTimer = 0;
+        EnterScene(s, SceneEndingSetUp);
     }
 }
 
@@ -259,8 +255,7 @@ void GameOverFrame(World& w) {
     if (s.SceneTimer <= 100 && !((w.input.Pad[0] | w.input.Pad[1]) & PadButton)) {
         ++s.SceneTimer;
     } else {
-        s.Scene = 25;
-        s.SceneTimer = 0;
+        EnterScene(s, SceneRankingSetUp);
     }
 }
 

@@ -20,6 +20,8 @@ int32_t MakeEntry(int64_t score, int chara) {
     return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// The scenes after a match play their sounds in the slot of CurPlayer as the match screen or a
+// set-up left it (the records set-up does not reset it), so the leftover value matters here.
 uint8_t& EffectSlot(World& w) { return w.sound.SeRequest[w.shell.CurPlayer < 2 ? w.shell.CurPlayer : 0]; }
 
 // Left and Right move a three-choice cursor without wrapping; the mouse over the bar at
@@ -113,8 +115,7 @@ void RankingFrame(World& w) {
     const bool button = (w.input.Pad[0] | w.input.Pad[1]) & PadButton;
     if (s.GameMode != ModeNone) {
         if (s.SceneTimer > 200 || button) {
-            s.Scene = 0;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneReset);
             s.PlayerKind = {KindHuman, KindHuman};
             w.match.Score = {0, 0};
         }
@@ -130,13 +131,11 @@ void RankingFrame(World& w) {
             EffectSlot(w) = 3;
             break;
         case 1:
-            s.Scene = 27;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneRecordsSetUp);
             EffectSlot(w) = 3;
             break;
         default:
-            s.Scene = 16;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneModeSelectSetUp);
             break;
     }
 }
@@ -194,8 +193,7 @@ void RecordsFrame(World& w) {
 
     if (!((w.input.Pad[0] | w.input.Pad[1]) & PadButton)) return;
     if (s.GameMode != ModeNone) {
-        s.SceneTimer = 0;
-        s.Scene = cursor == 1 ? 13 : 3;
+        EnterScene(s, cursor == 1 ? SceneTitleSetUp : SceneCharaSelectSetUp);
         return;
     }
     switch (cursor) {
@@ -205,13 +203,11 @@ void RecordsFrame(World& w) {
             EffectSlot(w) = 3;
             break;
         case 1:
-            s.Scene = 25;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneRankingSetUp);
             EffectSlot(w) = 3;
             break;
         default:
-            s.Scene = 16;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneModeSelectSetUp);
             break;
     }
 }

@@ -29,7 +29,7 @@ void DrawTitleLogo(World& w, int bg_y) {
 void BootLogoFrame(World& w) {
     FillBlack(All(w), 0, 0, 320, 224);
     CopyRect(All(w), 88, 96, 144, 32, Pc(Pic::imgvemo), 0, 0);
-    w.shell.Scene = 11;
+    w.shell.Scene = SceneOpeningSetUp;
 }
 
 void TitleFrame(World& w) {
@@ -63,9 +63,8 @@ void TitleFrame(World& w) {
         ++s.SceneTimer;
     } else {
         // Left alone: a CPU-against-CPU demo on a random stage.
-        s.Scene = 1;
+        EnterScene(s, SceneMatchSetUp);
         s.GameMode = ModeDemo;
-        s.SceneTimer = 0;
         w.front.TitleKeys.fill(0);
         s.PlayerKind = {KindCpu, KindCpu};
         m.Score = {0, 0};
@@ -78,7 +77,7 @@ void TitleFrame(World& w) {
     }
 
     if ((w.input.Pad[0] | w.input.Pad[1]) & PadButton) {
-        s.Scene = 16;
+        s.Scene = SceneModeSelectSetUp;
         w.front.TitleKeys.fill(0);
     }
 }

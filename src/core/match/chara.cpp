@@ -97,48 +97,45 @@ bool MatchCommands(World& w, int p) {
 
 }  // namespace
 
-void CharaAction(World& w) {
+void CharaAction(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     switch (m.DiggerAct[p]) {
-        case ActFall: CharaFallStep(w); break;
+        case ActFall: CharaFallStep(w, p); break;
         case ActStepUp:
         case ActStepDown:
         case ActStepLeft:
         case ActStepRight:
             if (m.DiggerTimer[p] == 0)
-                CharaStepStart(w);
+                CharaStepStart(w, p);
             else
-                CharaStepMove(w);
+                CharaStepMove(w, p);
             break;
-        case ActRunEnd: CharaRunEnd(w); break;
-        case ActSpecial: CharaSpecial(w); break;
-        case ActWatch: CharaWatch(w); break;
-        case ActPause: CharaPause(w); break;
-        case ActStunned: CharaStunned(w); break;
-        case ActKnocked: CharaKnocked(w); break;
-        default: CharaRest(w); break;
+        case ActRunEnd: CharaRunEnd(w, p); break;
+        case ActSpecial: CharaSpecial(w, p); break;
+        case ActWatch: CharaWatch(w, p); break;
+        case ActPause: CharaPause(w, p); break;
+        case ActStunned: CharaStunned(w, p); break;
+        case ActKnocked: CharaKnocked(w, p); break;
+        default: CharaRest(w, p); break;
     }
     // The turn ends when the character stands idle on a block with nothing left to pay.
     if ((m.DiggerAct[p] == ActRest || m.DiggerAct[p] == ActFidget) && CodeBelow(w, p) != 0 && m.CarryPoints[p] == 0 &&
         m.RunPoints[p] == 0) {
-        m.PlayerPhase[p] = 0;
+        m.PlayerPhase[p] = PhaseRise;
         for (int c = 1; c <= 6; ++c)
             for (int r = 2; r <= 9; ++r) m.FieldAux[data::CellIndex(p, c, r)] = 0;
     }
 }
 
-void CharaWatch(World& w) {
+void CharaWatch(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     m.DiggerTimer[p] = m.DiggerTimer[p] >= 23 ? 0 : uint8_t(m.DiggerTimer[p] + 1);
     m.DiggerFrame[p] = Anim(w, p, 2, m.DiggerTimer[p]);
     if (m.DiggerAct[1 - p] != ActSpecial && m.MatchTimer > 0) m.DiggerAct[p] = ActRest;
 }
 
-void CharaRest(World& w) {
+void CharaRest(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     const int q = 1 - p;
     const int c = m.DiggerX[p] / 4, r = m.DiggerY[p] / 4;
     if (m.DiggerAct[q] == ActSpecial || m.MatchTimer == 0) {
@@ -180,18 +177,16 @@ void CharaRest(World& w) {
     }
 }
 
-void CharaFallStep(World& w) {
+void CharaFallStep(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     m.DiggerAct[p] = ActRest;
     m.DiggerTimer[p] = 0;
     m.DiggerY[p] = uint8_t(m.DiggerY[p] + 2);
     m.DiggerFrame[p] = m.DiggerFrame[p] == 3 ? 11 : 3;
 }
 
-void CharaStepStart(World& w) {
+void CharaStepStart(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     const int q = 1 - p;
     switch (m.CommandHit[p]) {
         case 1:
@@ -235,9 +230,8 @@ void CharaStepStart(World& w) {
     if (m.MessageTimer[p] == 39) w.sound.SeRequest[p] = 9;
 }
 
-void CharaStepMove(World& w) {
+void CharaStepMove(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     const int s = w.panel.CheckBox8 ? 2 : 1;  // HI-Speed
     // Units of this frame: 1, or 3 with HI-Speed. Never more than the step has left, so
     // switching HI-Speed on halfway through a step cannot carry the character past the cell.
@@ -260,7 +254,7 @@ void CharaStepMove(World& w) {
     path[4] = code;
     if (MatchCommands(w, p)) m.Gauge[p] = uint8_t(std::min<int>(64, m.Gauge[p] + Pattern(w, p, 3).value));
     if (!w.panel.CheckBox5) m.CommandHit[p] = 0;  // Command off
-    PracticeLogStep(w);
+    PracticeLogStep(w, p);
     if (a < 0) return;
     // Its picture was cleared when the step began; drawn blank again in case a special move
     // redrew the cell meanwhile.
@@ -278,9 +272,8 @@ void CharaStepMove(World& w) {
     }
 }
 
-void PracticeLogStep(World& w) {
+void PracticeLogStep(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     if (w.shell.PlayerKind[1 - p] != KindAbsent) return;
     const int a = CellAt(m.DiggerX[p] / 4, m.DiggerY[p] / 4);
     std::copy(m.PracticeLog.begin() + 1, m.PracticeLog.end(), m.PracticeLog.begin());
@@ -290,13 +283,12 @@ void PracticeLogStep(World& w) {
     if (m.PracticeTotals[2] < m.PracticeTotals[0]) m.PracticeTotals[2] = m.PracticeTotals[0];
 }
 
-void CharaRunEnd(World& w) {
+void CharaRunEnd(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     const int q = 1 - p;
     m.DiggerTimer[p] = uint8_t(m.DiggerTimer[p] + 1);
     m.DiggerFrame[p] = Anim(w, p, 3, m.DiggerTimer[p]);
-    if (m.DiggerTimer[p] == 13) RunPayout(w);
+    if (m.DiggerTimer[p] == 13) RunPayout(w, p);
     if (m.DiggerTimer[p] != 22) return;
     m.DiggerAct[p] = ActRest;
     m.DiggerTimer[p] = 0;
@@ -314,9 +306,8 @@ void CharaRunEnd(World& w) {
     m.RunLength[p] = 0;
 }
 
-void RunPayout(World& w) {
+void RunPayout(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     const int q = 1 - p;
     const int64_t score = int64_t(m.Score[p]) + 10 * int64_t(m.RunPoints[p]);
     m.Score[p] = score > 999999 ? 999999 : int32_t(score);
@@ -336,9 +327,8 @@ void RunPayout(World& w) {
     if (Chara(w, p) == 0 && m.SpecialState[p] == 1 && m.RunLength[p] > 0) launch(m.RunLength[p]);
 }
 
-void CharaPause(World& w) {
+void CharaPause(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     PausePicturesAndSink(w, p);
     if (m.DiggerTimer[p] >= m.SpecialState[p] && Aligned(w, p)) {
         m.DiggerAct[p] = ActRest;
@@ -350,9 +340,8 @@ void CharaPause(World& w) {
     }
 }
 
-void CharaStunned(World& w) {
+void CharaStunned(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     m.DiggerFrame[p] = m.DiggerTimer[p] % 2 == 0 ? 44 : 43;
     m.DiggerTimer[p] = uint8_t(m.DiggerTimer[p] + 1);
     if (m.DiggerTimer[p] == 40) {
@@ -362,9 +351,8 @@ void CharaStunned(World& w) {
     }
 }
 
-void CharaKnocked(World& w) {
+void CharaKnocked(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     PausePicturesAndSink(w, p);
     if (m.DiggerTimer[p] >= 20 && CodeBelow(w, p) != 0) {
         m.DiggerAct[p] = ActRest;

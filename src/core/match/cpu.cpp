@@ -24,7 +24,6 @@ using data::StepDY;
 
 constexpr uint8_t kDirPad[5] = {0, PadUp, PadRight, PadDown, PadLeft};
 
-int Me(const World& w) { return w.shell.CurPlayer & 1; }
 int CharaOf(const World& w, int p) { return w.match.Chara[p] & 7; }
 const std::array<uint8_t, 10>& Personality(const World& w, int p) { return data::CpuPersonality[CharaOf(w, p)]; }
 
@@ -144,10 +143,10 @@ void FinishTests(World& w, int p) {
     const MatchState& m = w.match;
     CpuState& s = w.cpu;
     const int q = 1 - p;
-    if (!(s.CpuMode[p] > CpuModeFirstMove && s.CpuStep[p] < 60 && s.CpuPathLen[p] > 3)) return;
+    if (!(s.CpuMode[p] > CpuModeFirstMove && s.CpuStep[p] < CpuStepDragOut && s.CpuPathLen[p] > 3)) return;
     const auto& P = Personality(w, p);
     const int len = s.CpuPathLen[p];
-    auto finish = [&] { s.CpuStep[p] = 100; };
+    auto finish = [&] { s.CpuStep[p] = CpuStepGoToSwapA; };
     if (len > P[data::CpuLong] && RandInt(w, 100) < P[data::CpuLongChance]) finish();
     if (s.CpuLinkedCount[q] >= P[data::CpuLinked] && RandInt(w, 100) < P[data::CpuLinkedChance]) finish();
     if (m.RunLength[q] >= P[data::CpuRun] && len > 6 && RandInt(w, 100) < P[data::CpuRunChance]) finish();
@@ -178,53 +177,52 @@ void CpuCountField(World& w, int k) {
     s.CpuDeepGap[k] = uint8_t(gap);
 }
 
-void CpuThink(World& w) {
-    const int p = Me(w);
+void CpuThink(World& w, int p) {
     CpuState& s = w.cpu;
     uint8_t& pad = w.match.CpuPad[p];
     CpuCountField(w, 0);
     CpuCountField(w, 1);
     switch (s.CpuMode[p]) {
         case CpuModeChoose:
-            s.CpuStep[p] = 0;
+            s.CpuStep[p] = 0;  // the first step of whichever plan comes next
             pad = 0;
             s.CpuCommand[p] = 0;
             s.CpuMode[p] = RandInt(w, 100) < data::CpuFirstMoveChance[CharaOf(w, p)] ? CpuModeFirstMove : CpuModePrepare;
             break;
         case CpuModePrepare:
             s.CpuMode[p] = CpuModeStandard;
-            s.CpuStep[p] = 0;
+            s.CpuStep[p] = CpuStepBuildMap;
             pad = 0;
             s.CpuPathLen[p] = 0;
             CpuCountField(w, p);
             break;
-        case CpuModeFirstMove: CpuFirstMove(w); break;
+        case CpuModeFirstMove: CpuFirstMove(w, p); break;
         case CpuModeStandard:
         case CpuModeCombo:
             pad = 0;
             switch (s.CpuStep[p]) {
-                case 0: CpuBuildMap(w); break;
-                case 10: CpuChooseStart(w); break;
-                case 21: CpuSimulate(w); break;
-                case 30:
-                    CpuComboCheck(w);
-                    CpuWantedPieces(w);
+                case CpuStepBuildMap: CpuBuildMap(w, p); break;
+                case CpuStepChooseStart: CpuChooseStart(w, p); break;
+                case CpuStepSimulate: CpuSimulate(w, p); break;
+                case CpuStepWanted:
+                    CpuComboCheck(w, p);
+                    CpuWantedPieces(w, p);
                     break;
-                case 40: CpuFindPiece(w); break;
-                case 50: CpuGoToPlan(w); break;
-                case 60: CpuDragOut(w); break;
-                case 70:  // the swap after a move out
-                    s.CpuStep[p] = 60;
+                case CpuStepFindPiece: CpuFindPiece(w, p); break;
+                case CpuStepGoToPlan: CpuGoToPlan(w, p); break;
+                case CpuStepDragOut: CpuDragOut(w, p); break;
+                case CpuStepDragOutSwap:  // the swap after a move out
+                    s.CpuStep[p] = CpuStepDragOut;
                     pad = PadButton;
                     break;
-                case 80: CpuDragBack(w); break;
-                case 90:  // the swap after a move back
-                    s.CpuStep[p] = 80;
+                case CpuStepDragBack: CpuDragBack(w, p); break;
+                case CpuStepDragBackSwap:  // the swap after a move back
+                    s.CpuStep[p] = CpuStepDragBack;
                     pad = PadButton;
                     break;
-                case 100: CpuGoToSwapA(w); break;
-                case 110: CpuGoToSwapB(w); break;
-                case 120:  // the final swap puts the crosswise pair right: the path opens
+                case CpuStepGoToSwapA: CpuGoToSwapA(w, p); break;
+                case CpuStepGoToSwapB: CpuGoToSwapB(w, p); break;
+                case CpuStepFinalSwap:  // the final swap puts the crosswise pair right: the path opens
                     s.CpuMode[p] = CpuModeChoose;
                     pad = PadButton;
                     break;
@@ -239,13 +237,12 @@ void CpuThink(World& w) {
     FinishTests(w, p);
 }
 
-void CpuFirstMove(World& w) {
-    const int p = Me(w);
+void CpuFirstMove(World& w, int p) {
     CpuState& s = w.cpu;
     uint8_t& pad = w.match.CpuPad[p];
     pad = 0;
     switch (s.CpuStep[p]) {
-        case 0: {
+        case CpuFirstPick: {
             SetSlot(w, p, 0, 0, 0);
             SetSlot(w, p, 1, 0, 0);
             // A block with an empty cell beside it; the topmost, then rightmost, wins.
@@ -267,33 +264,32 @@ void CpuFirstMove(World& w) {
             SetSlot(w, p, 0, x0, y0);
             s.CpuPathX[p][1] = uint8_t(x1);
             if (x1 > 0)
-                s.CpuStep[p] = 1;
+                s.CpuStep[p] = CpuFirstWalk;
             else
                 s.CpuMode[p] = CpuModePrepare;
             break;
         }
-        case 1:
-            if (Walk(w, p, s.CpuPathX[p][0], s.CpuPathY[p][0])) s.CpuStep[p] = 2;
+        case CpuFirstWalk:
+            if (Walk(w, p, s.CpuPathX[p][0], s.CpuPathY[p][0])) s.CpuStep[p] = CpuFirstPush;
             break;
-        case 2: {
+        case CpuFirstPush: {
             const int x1 = s.CpuPathX[p][1], cx = CursorCol(w, p);
             pad = x1 < cx ? PadLeft : x1 > cx ? PadRight : 0;
-            s.CpuStep[p] = pad != 0 ? 3 : 0;
-            if (Code(w, p, cx, CursorRow(w, p)) == 0) s.CpuStep[p] = 0;
+            s.CpuStep[p] = pad != 0 ? CpuFirstSwap : CpuFirstPick;
+            if (Code(w, p, cx, CursorRow(w, p)) == 0) s.CpuStep[p] = CpuFirstPick;
             break;
         }
-        case 3:  // the swap carries the block one column on
-            s.CpuStep[p] = 2;
+        case CpuFirstSwap:  // the swap carries the block one column on
+            s.CpuStep[p] = CpuFirstPush;
             pad = PadButton;
             break;
-        default: s.CpuStep[p] = 0; break;
+        default: s.CpuStep[p] = CpuFirstPick; break;
     }
 }
 
-void CpuBuildMap(World& w) {
-    const int p = Me(w);
+void CpuBuildMap(World& w, int p) {
     CpuState& s = w.cpu;
-    s.CpuStep[p] = 10;
+    s.CpuStep[p] = CpuStepChooseStart;
     for (auto& col : s.CpuMap[p]) col.fill(CpuMapWall);
     for (int c = 1; c <= 6; ++c)
         for (int r = 1; r <= 9; ++r) {
@@ -303,8 +299,7 @@ void CpuBuildMap(World& w) {
     MapSet(w, p, CharaCol(w, p), CharaRow(w, p), CpuMapWall);
 }
 
-void CpuChooseStart(World& w) {
-    const int p = Me(w);
+void CpuChooseStart(World& w, int p) {
     CpuState& s = w.cpu;
     s.CpuMode[p] = CpuModeChoose;
     static constexpr int kOrder[4] = {data::DirUp, data::DirDown, data::DirLeft, data::DirRight};
@@ -322,11 +317,10 @@ void CpuChooseStart(World& w) {
     s.CpuPathX[p][3] = uint8_t(d);
     s.CpuPathLen[p] = 0;
     s.CpuMode[p] = CpuModeStandard;
-    s.CpuStep[p] = 30;
+    s.CpuStep[p] = CpuStepWanted;
 }
 
-void CpuComboCheck(World& w) {
-    const int p = Me(w);
+void CpuComboCheck(World& w, int p) {
     CpuState& s = w.cpu;
     const int ch = CharaOf(w, p);
     s.CpuShapeCount.fill(0);
@@ -352,8 +346,7 @@ void CpuComboCheck(World& w) {
     }
 }
 
-void CpuWantedPieces(World& w) {
-    const int p = Me(w);
+void CpuWantedPieces(World& w, int p) {
     CpuState& s = w.cpu;
     const MatchState& m = w.match;
     const int ch = CharaOf(w, p);
@@ -374,7 +367,7 @@ void CpuWantedPieces(World& w) {
             if (s.CpuComboPos[p] >= 12)
                 s.CpuMode[p] = CpuModeStandard;
             else
-                s.CpuStep[p] = 40;
+                s.CpuStep[p] = CpuStepFindPiece;
         } else {
             s.CpuMode[p] = CpuModeStandard;  // the combo is over
         }
@@ -393,11 +386,10 @@ void CpuWantedPieces(World& w) {
     if (s.CpuPathLen[p] == 0)
         for (int k = 1; k <= 6; ++k)
             if (s.CpuShapeCount[k] == 0) s.CpuFallback[p] = 1;
-    s.CpuStep[p] = 40;
+    s.CpuStep[p] = CpuStepFindPiece;
 }
 
-void CpuFindPiece(World& w) {
-    const int p = Me(w);
+void CpuFindPiece(World& w, int p) {
     CpuState& s = w.cpu;
     const int x0 = s.CpuPathX[p][0], y0 = s.CpuPathY[p][0], dir = s.CpuDir[p];
     const int gap = s.CpuDeepGap[p];
@@ -461,12 +453,12 @@ void CpuFindPiece(World& w) {
         if (s.CpuFallback[p] < 2)
             ++s.CpuFallback[p];
         else if (s.CpuPathLen[p] >= 3)
-            s.CpuStep[p] = 100;
+            s.CpuStep[p] = CpuStepGoToSwapA;
         else
             s.CpuMode[p] = CpuModeChoose;
         return;
     }
-    s.CpuStep[p] = 50;
+    s.CpuStep[p] = CpuStepGoToPlan;
     ++s.CpuPathLen[p];
     s.CpuMoveDir[p] = 0;
     SetSlot(w, p, 1, fx, fy);
@@ -482,17 +474,15 @@ void CpuFindPiece(World& w) {
     }
 }
 
-void CpuGoToPlan(World& w) {
-    const int p = Me(w);
+void CpuGoToPlan(World& w, int p) {
     CpuState& s = w.cpu;
     s.CpuMoveCount[p] = 0;
     s.CpuStall[p] = 1;
     MapSet(w, p, s.CpuPathX[p][0], s.CpuPathY[p][0], CpuMapTaken);
-    if (Walk(w, p, s.CpuPathX[p][0], s.CpuPathY[p][0])) s.CpuStep[p] = 60;
+    if (Walk(w, p, s.CpuPathX[p][0], s.CpuPathY[p][0])) s.CpuStep[p] = CpuStepDragOut;
 }
 
-void CpuDragOut(World& w) {
-    const int p = Me(w);
+void CpuDragOut(World& w, int p) {
     CpuState& s = w.cpu;
     uint8_t& pad = w.match.CpuPad[p];
     const int x1 = s.CpuPathX[p][1], y1 = s.CpuPathY[p][1];
@@ -535,7 +525,7 @@ void CpuDragOut(World& w) {
     if (IsCharaCell(w, p, nx, ny) || next == 0 || next == data::CellWall || pad == 0) {
         pad = 0;
         if (at_piece)
-            s.CpuStep[p] = 80;
+            s.CpuStep[p] = CpuStepDragBack;
         else
             ++s.CpuStall[p];
     } else if (s.CpuMoveCount[p] >= 20) {
@@ -544,21 +534,20 @@ void CpuDragOut(World& w) {
     } else {
         ++s.CpuMoveCount[p];
         s.CpuMoveLog[p][s.CpuMoveCount[p]] = pad;
-        s.CpuStep[p] = 70;
+        s.CpuStep[p] = CpuStepDragOutSwap;
     }
     if (s.CpuStall[p] >= 2) {
         ++s.CpuFallback[p];
         if (s.CpuFallback[p] <= 1)
-            s.CpuStep[p] = 40;
+            s.CpuStep[p] = CpuStepFindPiece;
         else if (s.CpuPathLen[p] < 3)
             s.CpuMode[p] = CpuModeChoose;
         else
-            s.CpuStep[p] = 100;
+            s.CpuStep[p] = CpuStepGoToSwapA;
     }
 }
 
-void CpuDragBack(World& w) {
-    const int p = Me(w);
+void CpuDragBack(World& w, int p) {
     CpuState& s = w.cpu;
     const MatchState& m = w.match;
     const int count = s.CpuMoveCount[p] <= 20 ? s.CpuMoveCount[p] : 20;
@@ -568,7 +557,7 @@ void CpuDragBack(World& w) {
         if (s.CpuStall[p] != 0)
             s.CpuStall[p] = 0;  // the first move back has nothing to swap
         else
-            s.CpuStep[p] = 90;
+            s.CpuStep[p] = CpuStepDragBackSwap;
         return;
     }
     // The piece stands in the plan cell.
@@ -590,15 +579,14 @@ void CpuDragBack(World& w) {
         if ((m.Depth[p] < 26 || s.CpuDeepGap[p] < 4) && sd >= 1 && sd <= 4)
             for (uint8_t code : data::CpuStartCorners[sd]) wanted[code] = 0;
         MapSet(w, p, sx, sy, CpuMapTaken);
-        s.CpuStep[p] = 40;
+        s.CpuStep[p] = CpuStepFindPiece;
         s.CpuFallback[p] = 0;
     }
-    if (s.CpuPathLen[p] > 1) s.CpuStep[p] = 21;
-    if (s.CpuFallback[p] == 2) s.CpuStep[p] = 100;
+    if (s.CpuPathLen[p] > 1) s.CpuStep[p] = CpuStepSimulate;
+    if (s.CpuFallback[p] == 2) s.CpuStep[p] = CpuStepGoToSwapA;
 }
 
-void CpuSimulate(World& w) {
-    const int p = Me(w);
+void CpuSimulate(World& w, int p) {
     CpuState& s = w.cpu;
     auto& sim = s.CpuSimField[p];
     for (int c = 0; c <= 7; ++c)
@@ -639,17 +627,15 @@ void CpuSimulate(World& w) {
     SetSlot(w, p, 0, x, y);
     s.CpuDir[p] = uint8_t(dir);
     s.CpuPathLen[p] = uint8_t(i);
-    s.CpuStep[p] = 30;
+    s.CpuStep[p] = CpuStepWanted;
 }
 
-void CpuGoToSwapA(World& w) {
-    const int p = Me(w);
-    if (Walk(w, p, w.cpu.CpuPathX[p][4], w.cpu.CpuPathY[p][4])) w.cpu.CpuStep[p] = 110;
+void CpuGoToSwapA(World& w, int p) {
+    if (Walk(w, p, w.cpu.CpuPathX[p][4], w.cpu.CpuPathY[p][4])) w.cpu.CpuStep[p] = CpuStepGoToSwapB;
 }
 
-void CpuGoToSwapB(World& w) {
-    const int p = Me(w);
-    if (Walk(w, p, w.cpu.CpuPathX[p][5], w.cpu.CpuPathY[p][5])) w.cpu.CpuStep[p] = 120;
+void CpuGoToSwapB(World& w, int p) {
+    if (Walk(w, p, w.cpu.CpuPathX[p][5], w.cpu.CpuPathY[p][5])) w.cpu.CpuStep[p] = CpuStepFinalSwap;
 }
 
 }  // namespace quarvel

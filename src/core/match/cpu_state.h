@@ -15,6 +15,31 @@ enum : uint8_t {
     CpuModeCombo = 30,     // the same, while laying a favourite combo
 };
 
+// CpuStep values of the first-move plan (mode 10).
+enum : uint8_t {
+    CpuFirstPick = 0,  // choose a block beside a gap and the gap below
+    CpuFirstWalk = 1,  // walk to the block
+    CpuFirstPush = 2,  // choose the way toward the gap
+    CpuFirstSwap = 3,  // the swap carries the block one column on
+};
+
+// CpuStep values of the standard and combo plans (modes 20 and 30).
+enum : uint8_t {
+    CpuStepBuildMap = 0,
+    CpuStepChooseStart = 10,
+    CpuStepSimulate = 21,
+    CpuStepWanted = 30,  // combo check, then the wanted pieces
+    CpuStepFindPiece = 40,
+    CpuStepGoToPlan = 50,
+    CpuStepDragOut = 60,
+    CpuStepDragOutSwap = 70,  // the swap after a move out
+    CpuStepDragBack = 80,
+    CpuStepDragBackSwap = 90,  // the swap after a move back
+    CpuStepGoToSwapA = 100,    // finish the plan: put the crosswise pair right
+    CpuStepGoToSwapB = 110,
+    CpuStepFinalSwap = 120,
+};
+
 // Planning map values.
 inline constexpr uint8_t CpuMapFree = 0, CpuMapTaken = 254, CpuMapWall = 255;
 

@@ -23,21 +23,20 @@ bool StandsOn(const World& w, int p, int x, int y) {
 
 }  // namespace
 
-void CursorStep(World& w) {
+void CursorStep(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     const int q = 1 - p;
     uint8_t v = 0;
     switch (w.shell.PlayerKind[p]) {
         case KindHuman:
             if (m.SpecialState[p] >= 1000) w.input.Pad[p] = ReversedDirection(w.input.Pad[p]);
-            if ((p == 0 && w.panel.CheckBox1) || (p == 1 && w.panel.CheckBox2)) MouseSteer(w);
+            if ((p == 0 && w.panel.CheckBox1) || (p == 1 && w.panel.CheckBox2)) MouseSteer(w, p);
             v = w.input.Pad[p];
             break;
         case KindCpu: {
             const int chance = 4 * w.panel.UpDown1 + 8 + m.Round + data::CharaSkill[m.Chara[p] & 7];
             if (RandInt(w, 32) < chance) {
-                CpuThink(w);
+                CpuThink(w, p);
                 if (m.SpecialState[p] >= 1000) {
                     // Reversed controls confuse the CPU: a random press, and a fresh plan.
                     static constexpr uint8_t kPresses[6] = {0, PadUp, PadDown, PadLeft, PadRight, PadButton};
@@ -81,7 +80,7 @@ void CursorStep(World& w) {
                     SetCell(w, a, code_b);
                     SetCell(w, b, code_a);
                 }
-                m.PlayerPhase[p] = 6;
+                m.PlayerPhase[p] = PhaseChara;
                 w.sound.SeRequest[p] = 2;
             }
             // Practice: there is nobody to be attacked, so nothing waits over there either.
@@ -92,9 +91,8 @@ void CursorStep(World& w) {
     }
 }
 
-void MouseSteer(World& w) {
+void MouseSteer(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     const int x = w.input.MousePos[0], y = w.input.MousePos[1];
     if (y < 28 || y >= 208) return;
     if (p == 0 ? x >= 136 : x <= 183) return;

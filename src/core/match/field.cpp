@@ -23,9 +23,8 @@ int DiggerCell(const World& w, int p) {
 
 }  // namespace
 
-void GravityStep(World& w) {
+void GravityStep(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     // Blocks land on the character instead of falling into its cell.
     const int me = DiggerCell(w, p);
     const uint8_t held = me >= 0 ? m.Field[me] : 0;
@@ -51,9 +50,8 @@ void GravityStep(World& w) {
     }
 }
 
-void LinkPipes(World& w) {
+void LinkPipes(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     if (w.panel.CheckBox7) {  // AllJelly: everything links and nothing ever unlinks
         for (int c = 1; c <= 6; ++c)
             for (int r = 1; r <= 9; ++r) {
@@ -99,9 +97,8 @@ void LinkPipes(World& w) {
         }
 }
 
-void RisePhase(World& w) {
+void RisePhase(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     if (TopRowEmpty(w, p) && m.DiggerY[p] > 7 && m.Depth[p] < 26 && m.FieldSlide[p] == 0) {
         m.DiggerY[p] = uint8_t(m.DiggerY[p] - 4);  // the character rises with the field
         for (int c = 1; c <= 6; ++c)
@@ -118,13 +115,13 @@ void RisePhase(World& w) {
         m.FieldSlide[p] = -20;
     }
     if (m.FieldSlide[p] < 0) m.FieldSlide[p] = int8_t(m.FieldSlide[p] + 2);
-    if ((!TopRowEmpty(w, p) || m.DiggerY[p] == 4 || m.Depth[p] == 26) && m.FieldSlide[p] == 0) m.PlayerPhase[p] = 1;
+    if ((!TopRowEmpty(w, p) || m.DiggerY[p] == 4 || m.Depth[p] == 26) && m.FieldSlide[p] == 0)
+        m.PlayerPhase[p] = PhaseSettle;
 }
 
-void SettlePhase(World& w) {
+void SettlePhase(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
-    if (m.PendingAttack[p] >= 1 && m.PendingAttack[p] <= 5 && m.FieldSlide[p] == 0) LaunchDrops(w);
+    if (m.PendingAttack[p] >= 1 && m.PendingAttack[p] <= 5 && m.FieldSlide[p] == 0) LaunchDrops(w, p);
     if (m.PendingAttack[p] > 5 && m.FieldSlide[p] == 0 && m.Depth[p] > 8) {
         // Six units cost a row of depth; the field itself stays as it is.
         m.Depth[p] = uint8_t(m.Depth[p] - 1);
@@ -133,12 +130,11 @@ void SettlePhase(World& w) {
         for (int c = 1; c <= 6; ++c) m.CellFx[CellIndex(p, c, 9)] = 9;
     }
     if (m.FieldSlide[p] > 0) m.FieldSlide[p] = int8_t(m.FieldSlide[p] - 1);
-    if (m.FieldSlide[p] == 0) m.PlayerPhase[p] = 3;
+    if (m.FieldSlide[p] == 0) m.PlayerPhase[p] = PhaseControl;
 }
 
-void LaunchDrops(World& w) {
+void LaunchDrops(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer & 1;
     const int n = m.PendingAttack[p] > kHardenShotSlots ? kHardenShotSlots : m.PendingAttack[p];
     m.PendingAttack[p] = 0;
     // A field without a single block offers no target: the units are simply lost (drawing
@@ -176,6 +172,8 @@ void TimeUpBlast(World& w) {
             m.CellFx[cell] = 29;
         }
     m.MatchTimer = 400;
+    // The sound goes to the slot of the player whose turn came last in this frame, as
+    // CurPlayer is left by the turns.
     w.sound.SeRequest[w.shell.CurPlayer & 1] = 6;
     w.screen.ShakeFrames = 15;
     w.cpu.CpuMode = {0, 0};

@@ -1,6 +1,6 @@
 #include "match/field_cells.h"
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 
 namespace quarvel {
 

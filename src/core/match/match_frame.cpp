@@ -28,6 +28,8 @@ bool CharaCanAct(const World& w, int i) {
 
 void PlayerTurn(World& w, int i) {
     MatchState& m = w.match;
+    // The routines below are told the player; CurPlayer is still set because the time-up
+    // blast after the turns sends its sound to the slot of the player left in it.
     w.shell.CurPlayer = uint8_t(i);
 
     // Reversed controls wear off one frame at a time, but not during the own special move.
@@ -35,21 +37,22 @@ void PlayerTurn(World& w, int i) {
         --m.SpecialState[i];
         if (m.SpecialState[i] < 1000) m.SpecialState[i] = 0;
     }
-    if (m.DiggerX[i] % 4 == 0 && m.DiggerY[i] % 4 == 0 && (w.panel.CheckBox6 || m.PlayerPhase[i] != 6)) GravityStep(w);
+    if (m.DiggerX[i] % 4 == 0 && m.DiggerY[i] % 4 == 0 && (w.panel.CheckBox6 || m.PlayerPhase[i] != PhaseChara))
+        GravityStep(w, i);
     // phew's lasting effect keeps every piece enterable: no relinking at its run ends.
     if (m.DiggerAct[i] == ActRunEnd && m.DiggerTimer[i] == 11 && !(m.Chara[i] == 0 && m.SpecialState[i] == 1))
-        LinkPipes(w);
-    if (CharaCanAct(w, i) && m.FieldSlide[i] == 0) m.PlayerPhase[i] = 6;
+        LinkPipes(w, i);
+    if (CharaCanAct(w, i) && m.FieldSlide[i] == 0) m.PlayerPhase[i] = PhaseChara;
 
     switch (m.PlayerPhase[i]) {
-        case 0: RisePhase(w); break;
-        case 1: SettlePhase(w); break;
-        case 3:
-            CursorStep(w);
-            LinkPipes(w);
+        case PhaseRise: RisePhase(w, i); break;
+        case PhaseSettle: SettlePhase(w, i); break;
+        case PhaseControl:
+            CursorStep(w, i);
+            LinkPipes(w, i);
             if (m.Chara[i] == 0 && m.SpecialState[i] == 1) m.SpecialState[i] = 0;
             break;
-        case 6: CharaAction(w); break;
+        case PhaseChara: CharaAction(w, i); break;
         default: break;
     }
 
@@ -79,16 +82,15 @@ void WinTest(World& w) {
     if (w.panel.CheckBox9) {  // GoalLine: reach depth 26 and clear everything above the line
         for (int i = 0; i <= 1; ++i) {
             const int d = 1 - i;  // player 1 first, so player 0 wins a tie
-            w.shell.CurPlayer = uint8_t(d);
-            if (m.Depth[d] == 26 && BlocksAboveGoalLine(w, d) == 0 && m.PlayerPhase[d] == 3) {
+            if (m.Depth[d] == 26 && BlocksAboveGoalLine(w, d) == 0 && m.PlayerPhase[d] == PhaseControl) {
                 m.MatchResult[d] = 1;
                 m.MatchResult[1 - d] = 2;
             }
         }
-        w.shell.CurPlayer = 0;
+        w.shell.CurPlayer = 0;  // the goal-line test leaves it at 0 for the sounds that follow
     } else {  // reach depth 26 with the character in the bottom row; player 1 wins a tie
-        if (m.Depth[0] == 26 && m.DiggerY[0] == 36 && m.PlayerPhase[0] == 3) m.MatchResult = {1, 2};
-        if (m.Depth[1] == 26 && m.DiggerY[1] == 36 && m.PlayerPhase[1] == 3) m.MatchResult = {2, 1};
+        if (m.Depth[0] == 26 && m.DiggerY[0] == 36 && m.PlayerPhase[0] == PhaseControl) m.MatchResult = {1, 2};
+        if (m.Depth[1] == 26 && m.DiggerY[1] == 36 && m.PlayerPhase[1] == PhaseControl) m.MatchResult = {2, 1};
     }
 }
 
@@ -118,18 +120,15 @@ void MatchFrameSteps(World& w, bool draw) {
     WinTest(w);
     const bool decided = m.MatchResult[0] != 0 || m.MatchResult[1] != 0;
     if (decided) {
-        s.Scene = 10;
-        s.SceneTimer = 0;
+        EnterScene(s, ScenePostMatch);
     }
     if (s.GameMode == ModeDemo) {
         if (s.SceneTimer == 1000 || decided) {
-            s.Scene = 25;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneRankingSetUp);
             m.Score = {0, 0};
         }
         if ((w.input.Pad[0] | w.input.Pad[1]) & PadButton) {
-            s.Scene = 0;
-            s.SceneTimer = 0;
+            EnterScene(s, SceneReset);
             m.Score = {0, 0};
         }
     }

@@ -26,6 +26,14 @@ enum : uint8_t {
     ActKnocked = 14,
 };
 
+// Phases of a player's turn (PlayerPhase).
+enum : uint8_t {
+    PhaseRise = 0,     // the field rises while its top row is empty
+    PhaseSettle = 1,   // pending attacks land
+    PhaseControl = 3,  // the player moves the cursor and swaps
+    PhaseChara = 6,    // the character is active
+};
+
 struct MatchState {
     // The grid of both fields and its two parallel arrays.
     std::array<uint8_t, data::FieldSize> Field{};

@@ -52,28 +52,24 @@ void BlowAway(World& w, int cell, uint8_t fx) {
     if (ClearCell(w, cell)) w.match.CellFx[size_t(cell)] = fx;
 }
 
-int Mover(const World& w) { return w.shell.CurPlayer & 1; }
-
 }  // namespace
 
-void CharaSpecial(World& w) {
-    const int p = Mover(w);
+void CharaSpecial(World& w, int p) {
     switch (w.match.Chara[p]) {
-        case 0: SpecialPhew(w); break;
-        case 1: SpecialRamy(w); break;
-        case 2: SpecialLezy(w); break;
-        case 3: SpecialAcha(w); break;
-        case 4: SpecialMimi(w); break;
-        case 5: SpecialGoo(w); break;
-        case 6: SpecialBoma(w); break;
-        case 7: SpecialGen(w); break;
+        case 0: SpecialPhew(w, p); break;
+        case 1: SpecialRamy(w, p); break;
+        case 2: SpecialLezy(w, p); break;
+        case 3: SpecialAcha(w, p); break;
+        case 4: SpecialMimi(w, p); break;
+        case 5: SpecialGoo(w, p); break;
+        case 6: SpecialBoma(w, p); break;
+        case 7: SpecialGen(w, p); break;
         default: EndAtRest(w.match, p); break;  // no such character: nothing to play
     }
 }
 
-void SpecialPhew(World& w) {
+void SpecialPhew(World& w, int p) {
     MatchState& m = w.match;
-    const int p = Mover(w);
     const int t = ++m.DiggerTimer[p];
     Script(m, p, t,
             {{1, 5, 16}, {6, 7, 17}, {8, 9, 18}, {10, 11, 19}, {12, 13, 20}, {14, 17, 16}, {18, 19, 24},
@@ -101,9 +97,8 @@ void SpecialPhew(World& w) {
     }
 }
 
-void SpecialRamy(World& w) {
+void SpecialRamy(World& w, int p) {
     MatchState& m = w.match;
-    const int p = Mover(w);
     const int t = m.DiggerTimer[p];  // ramy acts on the frame count before this frame
     Script(m, p, t,
             {{0, 3, 32}, {4, 7, 33}, {8, 11, 34}, {12, 15, 35}, {16, 19, 36}, {20, 23, 37}, {24, 25, 3},
@@ -132,9 +127,9 @@ void SpecialRamy(World& w) {
     m.DiggerTimer[p] = uint8_t(m.DiggerTimer[p] + 1);  // also after the end: ramy rests with 1
 }
 
-void SpecialLezy(World& w) {
+void SpecialLezy(World& w, int p) {
     MatchState& m = w.match;
-    const int p = Mover(w), q = 1 - p;
+    const int q = 1 - p;
     const int t = ++m.DiggerTimer[p];
     Script(m, p, t, {{1, 4, 32}, {15, 18, 35}, {19, 19, 36}, {20, 24, 38}, {35, 39, 32}});
     if ((t >= 5 && t <= 14) || (t >= 25 && t <= 34)) m.DiggerFrame[p] = t % 2 == 1 ? 33 : 34;
@@ -166,9 +161,9 @@ void SpecialLezy(World& w) {
     }
 }
 
-void SpecialAcha(World& w) {
+void SpecialAcha(World& w, int p) {
     MatchState& m = w.match;
-    const int p = Mover(w), q = 1 - p;
+    const int q = 1 - p;
     const int t = m.DiggerTimer[p];
     const int dir = p == 0 ? 1 : -1;  // outwards, towards the opponent's field
 
@@ -227,9 +222,9 @@ void SpecialAcha(World& w) {
     }
 }
 
-void SpecialMimi(World& w) {
+void SpecialMimi(World& w, int p) {
     MatchState& m = w.match;
-    const int p = Mover(w), q = 1 - p;
+    const int q = 1 - p;
     const int t = m.DiggerTimer[p];
     if (t >= 1 && t <= 40) {
         static constexpr uint8_t kFlap[8] = {22, 22, 21, 21, 22, 22, 23, 23};
@@ -299,9 +294,9 @@ void SpecialMimi(World& w) {
     }
 }
 
-void SpecialGoo(World& w) {
+void SpecialGoo(World& w, int p) {
     MatchState& m = w.match;
-    const int p = Mover(w), q = 1 - p;
+    const int q = 1 - p;
     const int t = ++m.DiggerTimer[p];
     Script(m, p, t, {{1, 4, 25}, {5, 9, 12}, {10, 14, 13}, {30, 34, 13}, {35, 39, 12}, {40, 44, 25}});
     if (t >= 15 && t <= 29) m.DiggerFrame[p] = (t - 15) / 2 % 2 == 0 ? 26 : 27;  // winding up
@@ -331,9 +326,8 @@ void SpecialGoo(World& w) {
     }
 }
 
-void SpecialBoma(World& w) {
+void SpecialBoma(World& w, int p) {
     MatchState& m = w.match;
-    const int p = Mover(w);
     const int t = ++m.DiggerTimer[p];
     Script(m, p, t, {{1, 9, 20}, {10, 19, 21}, {20, 29, 22}, {30, 35, 23}});
 
@@ -356,9 +350,9 @@ void SpecialBoma(World& w) {
     }
 }
 
-void SpecialGen(World& w) {
+void SpecialGen(World& w, int p) {
     MatchState& m = w.match;
-    const int p = Mover(w), q = 1 - p;
+    const int q = 1 - p;
     const int t = ++m.DiggerTimer[p];
     Script(m, p, t,
             {{1, 4, 32}, {5, 9, 33}, {10, 14, 34}, {15, 19, 35}, {20, 24, 36}, {25, 26, 35}, {27, 29, 37},

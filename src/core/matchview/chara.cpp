@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "match/field_cells.h"
 #include "matchview/digits.h"
 #include "matchview/view_helpers.h"
@@ -16,11 +16,11 @@ namespace {
 enum : uint8_t { CharaPhew = 0, CharaRamy = 1, CharaLezy = 2, CharaAcha = 3, CharaMimi = 4, CharaGoo = 5 };
 
 // DrawSprite at (x, y) with sheet cell `cell`, through the shared work values.
-void SpriteAt(World& w, int32_t x, int32_t y, int32_t cell) {
+void SpriteAt(World& w, int p, int32_t x, int32_t y, int32_t cell) {
     w.shell.SceneWorkA = x;
     w.shell.SceneWorkB = y;
     w.shell.SceneWorkC = cell;
-    DrawSprite(w);
+    DrawSprite(w, p);
 }
 
 // Where a character at field position (x, y) in 5-pixel units is drawn.
@@ -34,8 +34,7 @@ void DrawSatellite(World& w, int p, const SatelliteRecord& s, int colour_x) {
 
 }  // namespace
 
-void DrawSprite(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawSprite(World& w, int p) {
     const Picture& mask = w.screen.imgbox[p == 0 ? 4 : 6];
     const Picture& colour = w.screen.imgbox[p == 0 ? 5 : 7];
     const int cell = w.shell.SceneWorkC;
@@ -44,13 +43,13 @@ void DrawSprite(World& w) {
     MaskedDraw(w.screen.imgall, w.shell.SceneWorkA, w.shell.SceneWorkB, 36, 36, mask, sx, sy, colour, sx, sy);
 }
 
-void DrawCharacter(World& w) {
+void DrawCharacter(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer, q = 1 - p;
+    const int q = 1 - p;
 
     // At rest the character animates by itself: a 24-frame cycle that now and then fidgets,
     // and turns nervous when the opponent runs or attacks or time is short.
-    if (m.DiggerAct[p] < ActFall && m.PlayerPhase[p] != 6) {
+    if (m.DiggerAct[p] < ActFall && m.PlayerPhase[p] != PhaseChara) {
         m.DiggerTimer[p] = m.DiggerTimer[p] >= 23 ? 0 : uint8_t(m.DiggerTimer[p] + 1);
         if (m.DiggerTimer[p] == 0) m.DiggerAct[p] = RandInt(w, 5) == 0 ? ActFidget : ActRest;
         if (m.RunLength[q] > 0 || m.DiggerAct[q] == ActSpecial || m.MatchTimer < 40) m.DiggerAct[p] = ActNervous;
@@ -76,12 +75,11 @@ void DrawCharacter(World& w) {
         y = m.SpecialWorkA[p];
         cell = m.SpecialWorkB[p];
     }
-    SpriteAt(w, x, y, cell);
+    SpriteAt(w, p, x, y, cell);
 }
 
-void DrawSpecialSprites(World& w) {
+void DrawSpecialSprites(World& w, int p) {
     MatchState& m = w.match;
-    const int p = w.shell.CurPlayer;
     if (m.DiggerAct[p] != ActSpecial && m.SpecialState[p] != 1) return;
 
     switch (m.Chara[p]) {
@@ -91,7 +89,7 @@ void DrawSpecialSprites(World& w) {
                 // packed as x + 60y in 5-pixel units.
                 for (const auto& [pos, cell] : {std::pair{m.SpecialWorkA[p], m.SpecialWorkB[p]},
                                                 std::pair{m.SpecialWorkC[p], m.SpecialWorkD[p]}})
-                    SpriteAt(w, CharaScreenX(p, pos % 60), CharaScreenY(w, p, pos / 60), cell);
+                    SpriteAt(w, p, CharaScreenX(p, pos % 60), CharaScreenY(w, p, pos / 60), cell);
                 m.SpecialWorkC[p] = m.SpecialWorkA[p];
                 m.SpecialWorkD[p] = m.SpecialWorkB[p];
                 m.SpecialWorkA[p] = m.DiggerX[p] + 60 * m.DiggerY[p];
@@ -100,20 +98,20 @@ void DrawSpecialSprites(World& w) {
             break;
         case CharaRamy:
             if (m.SpecialState[p] == 1)  // the shield waits on the depth marker
-                SpriteAt(w, 131 + 24 * p, 4 * m.Depth[p] + 60, 39);
+                SpriteAt(w, p, 131 + 24 * p, 4 * m.Depth[p] + 60, 39);
             else if (m.SpecialState[p] > 0)
-                SpriteAt(w, m.SpecialState[p], m.SpecialWorkA[p], m.SpecialWorkB[p]);
+                SpriteAt(w, p, m.SpecialState[p], m.SpecialWorkA[p], m.SpecialWorkB[p]);
             break;
         case CharaLezy:
             if (m.DiggerTimer[p] >= 20 && m.DiggerTimer[p] <= 24)
-                for (int i = 0; i < 9; ++i) SpriteAt(w, m.SpecialState[p], 28 + 20 * i, 39);
+                for (int i = 0; i < 9; ++i) SpriteAt(w, p, m.SpecialState[p], 28 + 20 * i, 39);
             break;
         case CharaMimi:
-            if (m.SpecialWorkB[p] > 0) SpriteAt(w, m.SpecialState[p], m.SpecialWorkA[p], m.SpecialWorkB[p]);
+            if (m.SpecialWorkB[p] > 0) SpriteAt(w, p, m.SpecialState[p], m.SpecialWorkA[p], m.SpecialWorkB[p]);
             break;
         case CharaGoo:
             if (m.SpecialWorkB[p] > 0 && m.DiggerTimer[p] > 0)
-                SpriteAt(w, m.SpecialState[p], m.SpecialWorkA[p], m.SpecialWorkB[p]);
+                SpriteAt(w, p, m.SpecialState[p], m.SpecialWorkA[p], m.SpecialWorkB[p]);
             break;
         default: break;
     }
@@ -127,7 +125,7 @@ void DrawDepthMarkers(World& w) {
     //    orbit passes behind the marker.
     for (int p = 0; p < 2; ++p) {
         if (m.PendingAttack[p] == 0) continue;
-        w.shell.CurPlayer = uint8_t(p);
+        w.shell.CurPlayer = uint8_t(p);  // kept: the shots' sounds read the value left behind
         for (SatelliteRecord& s : w.shots.Satellites[p]) {
             if (s.X > 0) s.VX = int8_t(s.VX - 2);
             if (s.X < 0) s.VX = int8_t(s.VX + 2);
@@ -189,6 +187,8 @@ void DrawAttackShot(World& w) {
         w.shell.SceneWorkA = shot.X + 4;
         w.shell.SceneWorkB = shot.Y + 4;
         SpawnSparkles(w);
+        // The slot of the player the match screen drew last (CurPlayer as it left it), not
+        // the sender's: which of two sounds wins depends on it.
         w.sound.SeRequest[w.shell.CurPlayer] = 8;
         if (m.PendingAttack[p] > 0) {
             // The sender's own waiting units are cancelled first; nothing reaches the opponent.
@@ -228,7 +228,7 @@ void DrawHardenShots(World& w) {
             const int code = m.Field[cell];
             if (code == 0) continue;
             m.CellFx[cell] = 3;
-            w.sound.SeRequest[w.shell.CurPlayer] = 5;
+            w.sound.SeRequest[w.shell.CurPlayer] = 5;  // as left by the match screen, see above
             const int hard = code <= 6 ? code + 12 : code <= 12 ? code + 6 : code;
             SetCell(w, cell, uint8_t(hard));
         }

@@ -6,10 +6,10 @@
 
 namespace quarvel {
 
-// Sheet cell SceneWorkC of CurPlayer's character sheet, masked, at (SceneWorkA, SceneWorkB).
-void DrawSprite(World& w);
-void DrawCharacter(World& w);       // for CurPlayer; animates the character at rest
-void DrawSpecialSprites(World& w);  // for CurPlayer
+// Sheet cell SceneWorkC of player p's character sheet, masked, at (SceneWorkA, SceneWorkB).
+void DrawSprite(World& w, int p);
+void DrawCharacter(World& w, int p);  // animates the character at rest
+void DrawSpecialSprites(World& w, int p);
 void DrawDepthMarkers(World& w);    // both players
 void DrawAttackShot(World& w);      // both players; delivers arriving attacks
 void DrawHardenShots(World& w);     // both players; hardens the target blocks

@@ -1,6 +1,6 @@
 #include "matchview/digits.h"
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 
 namespace quarvel {
 

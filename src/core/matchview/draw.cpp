@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "matchview/chara.h"
 #include "matchview/digits.h"
 #include "matchview/view_helpers.h"
@@ -52,11 +52,14 @@ void DrawMatchScreen(World& w) {
     CopyRect(all, 304, 28, 16, 180, stage, 304, 28);
 
     // 3. Fields (not after the match: the blocks are flying then) or the practice panel.
+    // CurPlayer follows the player drawn: the shots below and the scenes after the match send
+    // their sounds to the slot of the value left behind.
     for (int p = 0; p < 2; ++p) {
         s.CurPlayer = uint8_t(p);
-        if (s.Scene != 10 && s.PlayerKind[p] < KindAbsent) DrawField(w);
-        if (s.PlayerKind[p] == KindAbsent) DrawPracticePanel(w);
-        if (!background && s.Scene == 10 && s.PlayerKind[p] < KindAbsent) FillBlack(all, 16 + 168 * p, 28, 120, 180);
+        if (s.Scene != ScenePostMatch && s.PlayerKind[p] < KindAbsent) DrawField(w, p);
+        if (s.PlayerKind[p] == KindAbsent) DrawPracticePanel(w, p);
+        if (!background && s.Scene == ScenePostMatch && s.PlayerKind[p] < KindAbsent)
+            FillBlack(all, 16 + 168 * p, 28, 120, 180);
     }
 
     // 4. The bottom bar hides what slides below the fields.
@@ -67,26 +70,26 @@ void DrawMatchScreen(World& w) {
     for (int p = 0; p < 2; ++p) {
         if (s.PlayerKind[p] >= KindAbsent) continue;
         s.CurPlayer = uint8_t(p);
-        DrawGauge(w);
-        DrawScore(w);
-        DrawSpecialSprites(w);
+        DrawGauge(w, p);
+        DrawScore(w, p);
+        DrawSpecialSprites(w, p);
     }
     for (int p = 0; p < 2; ++p) {
         if (s.PlayerKind[p] >= KindAbsent) continue;
         s.CurPlayer = uint8_t(p);
-        DrawCharacter(w);
-        DrawGoalLine(w);
-        if (s.Scene != 10) {
-            DrawCursor(w);
-            DrawCellMarks(w);
+        DrawCharacter(w, p);
+        DrawGoalLine(w, p);
+        if (s.Scene != ScenePostMatch) {
+            DrawCursor(w, p);
+            DrawCellMarks(w, p);
         }
-        DrawCellEffects(w);
-        DrawHitCount(w);
+        DrawCellEffects(w, p);
+        DrawHitCount(w, p);
     }
 
     // 8, 9. Whole-screen effects; the shots deliver what arrives (their sounds go to the slot
     // of the player left in CurPlayer above).
-    if (s.Scene == 10) DrawFlyingBlocks(w);
+    if (s.Scene == ScenePostMatch) DrawFlyingBlocks(w);
     DrawSparkles(w);
     DrawHardenShots(w);
     DrawAttackShot(w);
@@ -94,8 +97,7 @@ void DrawMatchScreen(World& w) {
     DrawTimeUp(w);
 }
 
-void DrawField(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawField(World& w, int p) {
     const int y = 28 - w.match.FieldSlide[p];
     if (w.panel.CheckBox3)
         MaskedDraw(w.screen.imgall, 16 + 168 * p, y, 120, 180, w.screen.imgbox[2], 140 * p, 0, w.screen.imgbox[3],
@@ -104,8 +106,7 @@ void DrawField(World& w) {
         CopyRect(w.screen.imgall, 16 + 168 * p, y, 120, 180, w.screen.imgbox[3], 140 * p, 0);
 }
 
-void DrawPracticePanel(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawPracticePanel(World& w, int p) {
     const int left = 168 * p;
     Picture& all = w.screen.imgall;
     const Picture& letters = w.screen.imgbox[1];
@@ -141,8 +142,7 @@ void DrawPracticePanel(World& w) {
     }
 }
 
-void DrawGauge(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawGauge(World& w, int p) {
     const int g = w.match.Gauge[p];
     Picture& all = w.screen.imgall;
     CopyRect(all, 6 + 240 * p, 12, 68, 12, w.screen.imgbox[1], 208, 128);
@@ -151,8 +151,7 @@ void DrawGauge(World& w) {
     if (g == 64) LetterDraw(w, 16 + 240 * p, 10, 48, 16, 80, 64 + 16 * (w.shell.SceneTimer % 2));
 }
 
-void DrawScore(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawScore(World& w, int p) {
     const Picture& num0 = GetPicture(Pic::imgnum0);
     Picture& all = w.screen.imgall;
     if (w.shell.GameMode == Mode1P) {
@@ -173,8 +172,7 @@ void DrawScore(World& w) {
     }
 }
 
-void DrawCursor(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawCursor(World& w, int p) {
     const MatchState& m = w.match;
     const Picture& hold = GetPicture(Pic::imghold);
     Picture& all = w.screen.imgall;
@@ -185,13 +183,12 @@ void DrawCursor(World& w) {
     MaskedDraw(all, 14 + 168 * p + 20 * m.CursorX[p][1], 26 + 20 * m.CursorY[p][1], 24, 24, hold, 72, 0, hold, 72,
                colour_y);
     // The cursor: dim while the player cannot swap, another look during a special state.
-    const int c = m.PlayerPhase[p] != 3 ? 24 : (m.SpecialState[p] >= 2 ? 48 : 0);
+    const int c = m.PlayerPhase[p] != PhaseControl ? 24 : (m.SpecialState[p] >= 2 ? 48 : 0);
     MaskedDraw(all, 14 + 168 * p + 20 * m.CursorX[p][0], 26 + 20 * m.CursorY[p][0], 24, 24, hold, c, 0, hold, c,
                colour_y);
 }
 
-void DrawCellEffects(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawCellEffects(World& w, int p) {
     const Picture& flash = GetPicture(Pic::imgfrash);
     const bool count_down = w.shell.SceneTimer % 2 == 0;
     for (int i = 1; i <= 6; ++i) {
@@ -207,8 +204,7 @@ void DrawCellEffects(World& w) {
     }
 }
 
-void DrawCellMarks(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawCellMarks(World& w, int p) {
     const Picture& marks = GetPicture(Pic::imgsmp);
     for (int i = 1; i <= 6; ++i) {
         for (int j = 1; j <= 9; ++j) {
@@ -219,15 +215,13 @@ void DrawCellMarks(World& w) {
     }
 }
 
-void DrawGoalLine(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawGoalLine(World& w, int p) {
     const int depth = w.match.Depth[p];
     if (depth < 23 || !w.panel.CheckBox9) return;
     LetterDraw(w, 16 + 168 * p, 664 - 20 * depth - w.match.FieldSlide[p], 120, 8, 0, 216);
 }
 
-void DrawHitCount(World& w) {
-    const int p = w.shell.CurPlayer;
+void DrawHitCount(World& w, int p) {
     MatchState& m = w.match;
     Picture& all = w.screen.imgall;
     const Picture& hit = GetPicture(Pic::imghit);

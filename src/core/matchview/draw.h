@@ -1,20 +1,20 @@
 // The pieces of the match screen that show the fields, the frame and the HUD values, and the
 // whole-screen effects (ring, warp stars, thrown blocks, time-up sign). DrawMatchScreen itself
-// is declared with the scene routines. Each per-player piece draws for w.shell.CurPlayer.
+// is declared with the scene routines. Each per-player piece draws for player p.
 #pragma once
 #include "world.h"
 
 namespace quarvel {
 
-void DrawField(World& w);
-void DrawPracticePanel(World& w);
-void DrawGauge(World& w);
-void DrawScore(World& w);
-void DrawCursor(World& w);
-void DrawCellEffects(World& w);  // also counts the flashes down, on even frames
-void DrawCellMarks(World& w);
-void DrawGoalLine(World& w);
-void DrawHitCount(World& w);     // run length and popup message (counts the popup down)
+void DrawField(World& w, int p);
+void DrawPracticePanel(World& w, int p);
+void DrawGauge(World& w, int p);
+void DrawScore(World& w, int p);
+void DrawCursor(World& w, int p);
+void DrawCellEffects(World& w, int p);  // also counts the flashes down, on even frames
+void DrawCellMarks(World& w, int p);
+void DrawGoalLine(World& w, int p);
+void DrawHitCount(World& w, int p);  // run length and popup message (counts the popup down)
 
 // Whole screen.
 void DrawWarpStars(World& w);

@@ -126,7 +126,7 @@ void DrawOpeningFrame(World& w, int t) {
         MaskedDraw(All(w), 240, 32, 64, 96, box, 256, 0, Op(), 256, 336);
         MaskedDraw(All(w), 32, 16, 256, 96, box, 0, 0, Op(), 0, 336);
     } else if (t == 878) {
-        w.shell.Scene = 13;
+        w.shell.Scene = SceneTitleSetUp;
     }
 }
 
@@ -141,13 +141,15 @@ void ForEachPetal(World& w, Fn&& fn) {
 
 void OpeningFrame(World& w) {
     FrontEndState& f = w.front;
+    // The opening set-up leaves CurPlayer at 0; the first frame restarts the clock and marks
+    // itself done by setting it to 1.
     if (w.shell.CurPlayer == 0) {
         f.OpeningTimer = 0;
         w.shell.CurPlayer = 1;
     }
     DrawOpeningFrame(w, f.OpeningTimer);
     ++f.OpeningTimer;
-    if (((w.input.Pad[0] | w.input.Pad[1]) & PadButton) || f.OpeningTimer > 878) w.shell.Scene = 13;
+    if (((w.input.Pad[0] | w.input.Pad[1]) & PadButton) || f.OpeningTimer > 878) w.shell.Scene = SceneTitleSetUp;
 }
 
 void DrawPetals(World& w) {
@@ -236,8 +238,7 @@ void EndingFrame(World& w) {
     if (t < 359) {
         ++s.SceneTimer;
     } else {
-        s.Scene = 22;
-        s.SceneTimer = 0;
+        EnterScene(s, SceneGameOver);
         if (ValidChara(c)) UnlockOption(w, c);
     }
 }

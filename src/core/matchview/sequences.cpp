@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "match/field_cells.h"
 #include "match/match.h"
 #include "matchview/digits.h"
@@ -72,8 +72,8 @@ void PreMatchFrame(World& w) {
                 }
                 break;
             default:
-                s.CurPlayer = uint8_t(p);
-                RisePhase(w);
+                s.CurPlayer = uint8_t(p);  // left for the match screen's sounds, as the game has it
+                RisePhase(w, p);
                 break;
         }
     }
@@ -101,10 +101,9 @@ void PreMatchFrame(World& w) {
     // Past 200 the captions start over from the match number (a field still rising).
     s.SceneTimer = s.SceneTimer > 200 ? 1 : uint16_t(s.SceneTimer + 1);
 
-    if (m.PlayerPhase[0] == 1 && m.PlayerPhase[1] == 1 && m.FieldSlide[0] == 0 && m.FieldSlide[1] == 0 &&
-        s.SceneTimer > 135) {
-        s.Scene = 2;
-        s.SceneTimer = 0;
+    if (m.PlayerPhase[0] == PhaseSettle && m.PlayerPhase[1] == PhaseSettle && m.FieldSlide[0] == 0 &&
+        m.FieldSlide[1] == 0 && s.SceneTimer > 135) {
+        EnterScene(s, SceneMatch);
     }
 }
 
@@ -226,9 +225,9 @@ void PostMatchFrame(World& w) {
             m.Score[winner] = std::min(m.Score[winner] + time_bonus + cell_bonus + depth_bonus, int32_t{999999});
         if (m.WinCount[0] == point || m.WinCount[1] == point) {
             switch (s.GameMode) {
-                case Mode1P: s.Scene = 5; break;
+                case Mode1P: s.Scene = SceneMatchResultSetUp; break;
                 case ModeVs:
-                    s.Scene = 27;
+                    s.Scene = SceneRecordsSetUp;
                     v.VsMatchCount = AddCapped99(v.VsMatchCount);
                     for (int p = 0; p < 2; ++p) {
                         const int result = m.MatchResult[p];
@@ -238,10 +237,12 @@ void PostMatchFrame(World& w) {
                         record[size_t(15 + result)] = AddCapped99(record[size_t(15 + result)]);
                     }
                     break;
-                default: s.Scene = 16; break;  // Practice (and any other mode) back to the mode select
+                default:  // Practice (and any other mode) back to the mode select
+                    s.Scene = SceneModeSelectSetUp;
+                    break;
             }
         } else {
-            s.Scene = 21;  // the next match of the set
+            s.Scene = SceneNextMatch;  // the next match of the set
         }
     } else {
         ++s.SceneTimer;

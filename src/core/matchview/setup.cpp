@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/stage_rates.h"
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 #include "matchview/digits.h"
 #include "scenes.h"
 
@@ -72,7 +72,7 @@ void ResetMatch(World& w) {
             sat.VX = kSatellites[i][2];
             sat.VY = kSatellites[i][3];
         }
-        m.PlayerPhase[p] = 0;
+        m.PlayerPhase[p] = PhaseRise;
         m.RunPoints[p] = 0;
         m.CarryPoints[p] = 0;
         m.RunLength[p] = 0;

@@ -39,6 +39,9 @@ public:
     virtual void MusicStop() = 0;
     virtual void MusicClose() = 0;
     virtual void MusicRewind() = 0;
+    // Whether the music stopped (its end, or a halt) since the last call; the frame tick asks
+    // once per tick. May be set from another thread.
+    virtual bool TakeMusicEnded() { return false; }
 };
 
 // A window that is always active, never maximized, 640x448, with the cursor outside.

@@ -172,10 +172,10 @@ struct Span {
 };
 
 Span EllipseSpan(long left, long top, long right, long bottom, long y) {
-    const double a = (right - left) / 2.0, b = (bottom - top) / 2.0;
-    const double cx = left + a, cy = top + b;
+    const double a = double(right - left) / 2.0, b = double(bottom - top) / 2.0;
+    const double cx = double(left) + a, cy = double(top) + b;
     if (a <= 0 || b <= 0) return {0, 0};
-    const double dy = (y + 0.5 - cy) / b;
+    const double dy = (double(y) + 0.5 - cy) / b;
     if (dy * dy > 1.0) return {0, 0};
     const double half = a * std::sqrt(1.0 - dy * dy);
     long x0 = long(std::floor(cx - half + 0.5));

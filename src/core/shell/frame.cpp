@@ -17,16 +17,12 @@ void PlayTrack(World& w, uint8_t track) {
     w.sound.BgmTrack = track;
     StartMusic(w);
 }
-void EnterScene(World& w, uint8_t scene) {
-    w.shell.Scene = scene;
-    w.shell.SceneTimer = 0;
-}
 
 }  // namespace
 
 void formcreate(World& w, const std::string& exe_dir, uint64_t seed) {
     w.rng.Seed(seed);
-    w.shell.Scene = 0;
+    w.shell.Scene = SceneReset;
     w.shell.CurPlayer = 0;
     w.sound.BgmTrack = 0;
     w.sound.BgmHoldoff = 0;
@@ -46,16 +42,15 @@ void DispatchScene(World& w) {
     ShellState& s = w.shell;
     MatchState& m = w.match;
     switch (s.Scene) {
-        case 0:  // reset
+        case SceneReset:
             SeOff(w);
             MusicOff(w);
-            s.Scene = 15;
+            EnterScene(s, SceneBootLogo);
             s.GameMode = ModeNone;
-            s.SceneTimer = 0;
             s.PlayerKind = {KindHuman, KindHuman};
             m.Score = {0, 0};
             break;
-        case 1:  // match set-up
+        case SceneMatchSetUp:
             ShowPleaseWait(w);
             PrepareStage(w);
             PrepareLeftChara(w);
@@ -66,126 +61,127 @@ void DispatchScene(World& w) {
             MusicOff(w);
             if (s.GameMode != ModeDemo) PlayTrack(w, uint8_t(m.Stage + 1));
             s.CurPlayer = 0;
-            EnterScene(w, 9);
+            EnterScene(s, ScenePreMatch);
             break;
-        case 2: MatchFrame(w); break;
-        case 3:  // character-select set-up; the commands that enter it reset SceneTimer
+        case SceneMatch: MatchFrame(w); break;
+        case SceneCharaSelectSetUp:  // the commands that enter it reset SceneTimer
             ShowPleaseWait(w);
             PreparePortraits(w);
             PrepareCharaSelect(w);
-            s.Scene = 4;
+            s.Scene = SceneCharaSelect;
             s.CurPlayer = 0;
             SeOff(w);
             MusicOff(w);
             PlayTrack(w, 10);
             break;
-        case 4: CharaSelectFrame(w); break;
-        case 5:  // match-result set-up
+        case SceneCharaSelect: CharaSelectFrame(w); break;
+        case SceneMatchResultSetUp:
             ShowPleaseWait(w);
             PrepareMatchResult(w);
-            EnterScene(w, 6);
+            EnterScene(s, SceneMatchResult);
             s.CurPlayer = 0;
             MusicOff(w);
             SeOff(w);
             w.sound.SeRequest[0] = 24;
             break;
-        case 6: MatchResultFrame(w); break;
-        case 7:  // opponent-intro set-up
+        case SceneMatchResult: MatchResultFrame(w); break;
+        case SceneOpponentIntroSetUp:
             ShowPleaseWait(w);
             PrepareOpponentIntro(w);
-            s.Scene = 8;
+            EnterScene(s, SceneOpponentIntro);
             s.CurPlayer = 0;
-            s.SceneTimer = 0;
             MusicOff(w);
             SeOff(w);
             w.sound.SeRequest[0] = 20;
             m.MatchNo = 0;
             m.WinCount = {0, 0};
             break;
-        case 8: OpponentIntroFrame(w); break;
-        case 9: PreMatchFrame(w); break;
-        case 10: PostMatchFrame(w); break;
-        case 11:  // opening set-up
+        case SceneOpponentIntro: OpponentIntroFrame(w); break;
+        case ScenePreMatch: PreMatchFrame(w); break;
+        case ScenePostMatch: PostMatchFrame(w); break;
+        case SceneOpeningSetUp:
             ShowPleaseWait(w);
             PrepareTitle(w);
             s.CurPlayer = 0;
-            s.Scene = 12;
+            s.Scene = SceneOpening;
             SeOff(w);
             MusicOff(w);
             PlayTrack(w, 9);
             break;
-        case 12: OpeningFrame(w); break;
-        case 13:  // title set-up
+        case SceneOpening: OpeningFrame(w); break;
+        case SceneTitleSetUp:
             ShowPleaseWait(w);
             w.front.TitleKeys.fill(0);
             SeOff(w);
             MusicOff(w);
             PrepareTitle(w);
-            EnterScene(w, 14);
+            EnterScene(s, SceneTitle);
             break;
-        case 14: TitleFrame(w); break;
-        case 15: BootLogoFrame(w); break;
-        case 16:  // mode-select set-up
+        case SceneTitle: TitleFrame(w); break;
+        case SceneBootLogo: BootLogoFrame(w); break;
+        case SceneModeSelectSetUp:
             ShowPleaseWait(w);
             SeOff(w);
             MusicOff(w);
             PrepareModeSelect(w);
-            EnterScene(w, 17);
+            EnterScene(s, SceneModeSelect);
             s.GameMode = ModeNone;
             s.PlayerKind = {KindHuman, KindHuman};
             m.Score = {0, 0};
             break;
-        case 17: ModeSelectFrame(w); break;
-        case 18:  // stage-select set-up: no wait message, the music goes on
+        case SceneModeSelect: ModeSelectFrame(w); break;
+        case SceneStageSelectSetUp:  // no wait message, the music goes on
             PrepareStageSelect(w);
-            EnterScene(w, 19);
+            EnterScene(s, SceneStageSelect);
             m.MatchNo = 0;
             m.WinCount = {0, 0};
             SeOff(w);
             break;
-        case 19: StageSelectFrame(w); break;
-        case 21:  // next match of a set: the pictures of scene 1 stay in use
+        case SceneStageSelect: StageSelectFrame(w); break;
+        case SceneNextMatch:  // the pictures of the match set-up stay in use
             ResetMatch(w);
             SeOff(w);
             MusicOff(w);
             PlayTrack(w, uint8_t(m.Stage + 1));
             s.CurPlayer = 0;
-            EnterScene(w, 9);
+            EnterScene(s, ScenePreMatch);
             break;
-        case 22:
+        case SceneGameOver:
             SeOff(w);
             MusicOff(w);
             GameOverFrame(w);
             break;
-        case 23:  // ending set-up
+        case SceneEndingSetUp:
             ShowPleaseWait(w);
             PrepareEnding(w);
-            EnterScene(w, 24);
+            EnterScene(s, SceneEnding);
             SeOff(w);
             MusicOff(w);
             PlayTrack(w, 11);
             break;
-        case 24: EndingFrame(w); break;
-        case 25:  // ranking set-up
+        case SceneEnding: EndingFrame(w); break;
+        case SceneRankingSetUp:
             SeOff(w);
             MusicOff(w);
             PrepareRanking(w);
-            EnterScene(w, 26);
+            EnterScene(s, SceneRanking);
             break;
-        case 26: RankingFrame(w); break;
-        case 27:  // records set-up
+        case SceneRanking: RankingFrame(w); break;
+        case SceneRecordsSetUp:
             SeOff(w);
             MusicOff(w);
             PrepareRecords(w);
-            EnterScene(w, 28);
+            EnterScene(s, SceneRecords);
             break;
-        case 28: RecordsFrame(w); break;
-        default: break;  // 20 and anything above 28 have no entry
+        case SceneRecords: RecordsFrame(w); break;
+        default: break;  // 20 and anything above SceneRecords have no entry
     }
 }
 
 void formtimer(World& w) {
     ShellState& s = w.shell;
+    // 0. The music device's report of a stop, a message of its own between two ticks.
+    PollMusicEnd(w);
     // 1. Music notifications are ignored for a few frames after every music command.
     if (w.sound.BgmHoldoff > 0) --w.sound.BgmHoldoff;
     // 2. Active or inactive running.
@@ -232,8 +228,7 @@ void HidePanel(World& w) {
 void StartMode(World& w, uint8_t mode, uint8_t left, uint8_t right) {
     w.shell.GameMode = mode;
     HidePanel(w);
-    w.shell.Scene = 3;
-    w.shell.SceneTimer = 0;
+    EnterScene(w.shell, SceneCharaSelectSetUp);
     w.shell.PlayerKind = {left, right};
     w.match.Score = {0, 0};
 }
@@ -241,9 +236,8 @@ void StartMode(World& w, uint8_t mode, uint8_t left, uint8_t right) {
 }  // namespace
 
 void menutitleclick(World& w) {
-    w.shell.Scene = 0;
+    EnterScene(w.shell, SceneReset);
     w.shell.GameMode = ModeNone;
-    w.shell.SceneTimer = 0;
     HidePanel(w);
     w.shell.PlayerKind = {KindHuman, KindHuman};
     w.match.Score = {0, 0};
@@ -258,8 +252,7 @@ void MenuVsClick(World& w) { StartMode(w, ModeVs, KindHuman, KindHuman); }
 void MenuPlacticeClick(World& w) { StartMode(w, ModePractice, KindHuman, KindAbsent); }
 
 void MenuRecordsClick(World& w) {
-    w.shell.Scene = 27;
-    w.shell.SceneTimer = 0;
+    EnterScene(w.shell, SceneRecordsSetUp);
     w.shell.GameMode = ModeNone;
     HidePanel(w);
     w.match.Score = {0, 0};
@@ -269,7 +262,7 @@ void MenuRecordsClick(World& w) {
 void menuexit(World& w) { w.window->CloseMainWindow(); }
 
 void menuruleClick(World& w) {
-    if (w.shell.Scene != 17 && w.shell.Scene != 4) return;
+    if (w.shell.Scene != SceneModeSelect && w.shell.Scene != SceneCharaSelect) return;
     w.panel.Visible = !w.panel.Visible;
     w.window->SyncWidgets();
 }

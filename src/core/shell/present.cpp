@@ -1,6 +1,6 @@
 #include "shell/present.h"
 
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 
 namespace quarvel {
 

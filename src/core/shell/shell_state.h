@@ -11,6 +11,40 @@ enum : uint8_t { ModeNone = 0, Mode1P = 1, ModeVs = 2, ModePractice = 3, ModeDem
 // Player kinds.
 enum : uint8_t { KindHuman = 0, KindCpu = 1, KindAbsent = 2 };
 
+// Scenes: the values of `Scene`. A set-up scene prepares pictures and music and moves on in the
+// same tick; the scene after it runs every frame. The numbers are the game's own.
+enum SceneId : uint8_t {
+    SceneReset = 0,
+    SceneMatchSetUp = 1,
+    SceneMatch = 2,
+    SceneCharaSelectSetUp = 3,
+    SceneCharaSelect = 4,
+    SceneMatchResultSetUp = 5,
+    SceneMatchResult = 6,
+    SceneOpponentIntroSetUp = 7,
+    SceneOpponentIntro = 8,
+    ScenePreMatch = 9,
+    ScenePostMatch = 10,
+    SceneOpeningSetUp = 11,
+    SceneOpening = 12,
+    SceneTitleSetUp = 13,
+    SceneTitle = 14,
+    SceneBootLogo = 15,
+    SceneModeSelectSetUp = 16,
+    SceneModeSelect = 17,
+    SceneStageSelectSetUp = 18,
+    SceneStageSelect = 19,
+    // 20 has no entry.
+    SceneNextMatch = 21,  // the next match of a set, with the pictures of the match set-up
+    SceneGameOver = 22,
+    SceneEndingSetUp = 23,
+    SceneEnding = 24,
+    SceneRankingSetUp = 25,
+    SceneRanking = 26,
+    SceneRecordsSetUp = 27,
+    SceneRecords = 28,
+};
+
 // Check marks and enabling of the main menu, mirrored by the real menu bar.
 struct MenuState {
     bool ScreenEnabled = true;  // "Screen" submenu
@@ -45,5 +79,12 @@ struct ShellState {
     bool TerminateRequested = false;  // ends the program after the current frame
     MenuState menu;
 };
+
+// Moves to a scene from its start: its frame clock begins at 0. (The places that change the
+// scene but keep the clock running write `Scene` themselves.)
+inline void EnterScene(ShellState& s, SceneId scene) {
+    s.Scene = scene;
+    s.SceneTimer = 0;
+}
 
 }  // namespace quarvel

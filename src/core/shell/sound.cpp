@@ -82,6 +82,10 @@ void MediPlayer1Notify(World& w) {
     s.BgmHoldoff = HoldoffFrames;
 }
 
+void PollMusicEnd(World& w) {
+    if (w.audio->TakeMusicEnded()) MediPlayer1Notify(w);
+}
+
 void menuseonclick(World& w) {
     w.shell.menu.SeOnChecked = !w.shell.menu.SeOnChecked;
     w.window->SyncWidgets();

@@ -12,6 +12,8 @@ void PauseMusic(World& w);
 void StopMusic(World& w);
 // The music device reports that a command finished (typically the end of the piece).
 void MediPlayer1Notify(World& w);
+// Frame tick, first step: hands a stop reported by the audio host to MediPlayer1Notify.
+void PollMusicEnd(World& w);
 void menuseonclick(World& w);
 void menubgmonclick(World& w);
 

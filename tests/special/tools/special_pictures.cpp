@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
     World& w = runner.world();
     int move_frame = -1;  // frames since the move began
     for (uint32_t tick = 1; tick <= start + 2000; ++tick) {
-        if (w.shell.Scene == 1 || w.shell.Scene == 18 || w.shell.Scene == 19) w.match.Chara = {chara[0], chara[1]};
+        if (w.shell.Scene == SceneMatchSetUp || w.shell.Scene == SceneStageSelectSetUp ||
+            w.shell.Scene == SceneStageSelect)
+            w.match.Chara = {chara[0], chara[1]};
         MatchState& m = w.match;
-        if (move_frame < 0 && tick >= start && w.shell.Scene == 2 && m.DiggerAct[p] < ActFall &&
+        if (move_frame < 0 && tick >= start && w.shell.Scene == SceneMatch && m.DiggerAct[p] < ActFall &&
             m.DiggerAct[1 - p] < ActFall) {
             m.DiggerAct[p] = ActSpecial;
             m.DiggerTimer[p] = 0;

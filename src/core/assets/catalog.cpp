@@ -1,4 +1,4 @@
-#include "frontend/catalog.h"
+#include "assets/catalog.h"
 
 #include <array>
 #include <cstdint>

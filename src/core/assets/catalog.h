@@ -1,5 +1,6 @@
 // The picture catalogue: every picture of the game, drawn at build time and embedded into the
-// executable. Pictures are read-only and shared by every World.
+// executable. Pictures are read-only and shared by every World. The asset layer sits below every
+// subsystem (front end, match view, shell and the hosts all look pictures up here).
 #pragma once
 #include <string_view>
 

@@ -1,0 +1,29 @@
+// Everything a host (the Qt window, the SDL audio, the headless runner) may call in the core, in
+// one place. A host owns a World, implements WindowHost and AudioHost (platform/host.h) and
+// drives the game through these entry points only:
+//
+//   start and end     formcreate, formclose, ChooseSaveDir, LoadSaveFile, WriteSaveFile
+//   frame tick        formtimer (every Timer1Interval ms; it polls AudioHost::TakeMusicEnded)
+//   input             formkeydown, formkeyup, formmousedown, KeyToPad, the Vk* key codes
+//   menu              RunMenuCommand by caption, or the click routines (menutitleclick ...)
+//   window size       formresize, menuscreensmall / normal / large
+//   rule panel        SetPanelControl, Button1Click, RefreshPanelCaptions
+//   About box         AboutClose
+//   pictures          GetPicture, PictureName, PictureCount (the catalogue of every picture)
+//   file names        SeFileName, BgmFileName, CanvasPath
+//   data folders      DataDirCandidates, FindDataDir (beside the executable, ../share, XDG_DATA_DIRS)
+//   outside files     ReadRegularFile (regular files only, bounded, never blocks)
+//
+// Everything else in the core is the game's own business.
+#pragma once
+#include "assets/catalog.h"
+#include "frontend/canvas.h"
+#include "platform/read_file.h"
+#include "shell/datadir.h"
+#include "shell/frame.h"
+#include "shell/input.h"
+#include "shell/panel.h"
+#include "shell/present.h"
+#include "shell/savefile.h"
+#include "shell/sound.h"
+#include "world.h"
