@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "replay/replay.h"
 #include "world.h"
 
 namespace quarvel::headless {
@@ -45,6 +46,8 @@ public:
     // events with Apply).
     bool RunUntil(uint32_t last, const std::vector<Event>& events, std::string& error);
     uint32_t ticks() const { return ticks_; }
+    // When set, every match of the run is recorded (see replay::Recorder).
+    replay::Recorder* recorder = nullptr;
 
 private:
     std::unique_ptr<World> world_;
