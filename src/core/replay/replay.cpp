@@ -590,8 +590,9 @@ std::string FileNameFor(const Header& h) {
     std::string name = date;
     name += '_';
     name += ModeName(h.mode);
-    name += "_c" + std::to_string(h.chara[0] + 1);
-    if (h.kind[1] != KindAbsent) name += "-vs-c" + std::to_string(h.chara[1] + 1);
+    if (h.kind[0] != KindAbsent) name += "_c" + std::to_string(h.chara[0] + 1);
+    if (h.kind[0] != KindAbsent && h.kind[1] != KindAbsent) name += "-vs";
+    if (h.kind[1] != KindAbsent) name += "_c" + std::to_string(h.chara[1] + 1);
     return name + ".q2r";
 }
 
