@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "aboutdialog.h"
+#include "replays.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
 #include "shell/frame.h"
@@ -38,7 +39,7 @@ protected:
         p.drawImage(QRect(owner_->dx_, owner_->dy_, width(), height()), owner_->frame_);
     }
     void mousePressEvent(QMouseEvent*) override {
-        if (owner_->world_.shell.MainEnabled) formmousedown(owner_->world_);
+        if (owner_->world_.shell.MainEnabled && !owner_->replays_->watching()) formmousedown(owner_->world_);
     }
 
 private:
@@ -72,6 +73,8 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     setCentralWidget(screen_);
     panel_ = new RulePanel(world_, screen_);
     about_ = std::make_unique<AboutDialog>(world_, nullptr);
+    replays_ = std::make_unique<ReplayHost>(*this, world_, audio_, exe_dir);
+    replays_->dir = replay::ReplaysDir();
     BuildMenu();
 
     world_.window = this;
@@ -113,6 +116,7 @@ void MainWindow::BuildMenu() {
     add(game, "Plactice", MenuPlacticeClick);
     game->addSeparator();
     add(game, "Record", MenuRecordsClick);
+    replays_->AddMenu(game);
     game->addSeparator();
     add(game, "Exit", menuexit);
     QMenu* option = menuBar()->addMenu("Option");
@@ -137,8 +141,11 @@ QAction* MainWindow::Action(const QString& caption) const {
 }
 
 void MainWindow::Tick() {
-    audio::PollAudio(audio_, world_);
+    audio::PollAudio(audio_, replays_->Current());
+    if (replays_->Tick()) return;
+    replays_->BeforeGameTick();
     formtimer(world_);
+    replays_->AfterGameTick();
     if (world_.shell.TerminateRequested && !closing_) {
         closing_ = true;
         QApplication::exit(1);
@@ -229,6 +236,7 @@ void MainWindow::SyncWidgets() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && replays_->HandleKey(event)) return true;  // the replay viewer's keys
         // Only keys aimed at this window (or the rule panel on it), and not while the About
         // box holds it.
         if (w && w->window() == this && world_.shell.MainEnabled) {

@@ -15,6 +15,7 @@ class QAction;
 namespace quarvel::app {
 
 class AboutDialog;
+class ReplayHost;
 class RulePanel;
 class ScreenWidget;
 
@@ -39,6 +40,7 @@ public:
     QAction* Action(const QString& caption) const;
     const QImage& LastFrame() const { return frame_; }
     void Tick();  // one firing of Timer1
+    ReplayHost& Replays() { return *replays_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +59,7 @@ private:
     ScreenWidget* screen_ = nullptr;
     RulePanel* panel_ = nullptr;
     std::unique_ptr<AboutDialog> about_;
+    std::unique_ptr<ReplayHost> replays_;  // recording every match, and watching replays
     QTimer timer_;
     QImage frame_;
     int dx_ = 0, dy_ = 0;

@@ -42,10 +42,7 @@ std::string ReplaysDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') base = xdg;
     else if (const char* home = std::getenv("HOME"); home && home[0] == '/') base = std::string(home) + "/.local/share";
     else return {};
-    const std::string dir = base + "/quarvel2/replays";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    return dir;
+    return base + "/quarvel2/replays";  // made when the first replay is stored
 }
 
 std::string Store(const std::string& dir, const Replay& r, std::string& error) {

@@ -12,7 +12,7 @@ namespace quarvel::replay {
 
 inline constexpr size_t kKeepNewest = 200;
 
-// The folder (created when missing); empty when there is no home to keep it in.
+// The folder (made by Store when missing); empty when there is no home to keep it in.
 std::string ReplaysDir();
 
 struct Entry {
