@@ -9,3 +9,4 @@ ninja -C build-test
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --test-dir build-test --output-on-failure -j2
+scripts/ci-replay.sh
