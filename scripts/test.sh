@@ -11,3 +11,4 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ctest --test-dir build-test --output-on-failure -j2
 scripts/ci-install.sh
 scripts/ci-reliability.sh
+scripts/ci-replay.sh

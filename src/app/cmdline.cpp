@@ -12,7 +12,7 @@ namespace quarvel::app {
 
 namespace {
 
-enum class Kind { Own, Headless, Qt };
+enum class Kind { Own, Headless, Window, Qt };
 
 struct OptionSpec {
     const char* name;
@@ -34,6 +34,9 @@ const OptionSpec kOptions[] = {
     {"dump-state", nullptr, "headless: print the main game state as JSON", Kind::Headless},
     {"save-dir", "DIR", "headless: read and write the save file in DIR", Kind::Headless},
     {"export-pictures", "DIR", "write every picture of the game as PNG into DIR", Kind::Headless},
+    {"record", "FILE", "headless: record the first match of the run into FILE", Kind::Headless},
+    {"verify", nullptr, "headless: with --replay, check the replay's recorded state hashes", Kind::Headless},
+    {"replay", "FILE", "watch the replay FILE in the window (with --headless: play it)", Kind::Window},
     // Qt's own options for a window run; QApplication takes them.
     {"platform", "NAME", "window: Qt platform plugin (xcb, wayland, offscreen ...)", Kind::Qt},
     {"display", "DISPLAY", "window: the X display to open", Kind::Qt},
@@ -83,6 +86,8 @@ CommandLine ParseCommandLine(const QStringList& args) {
     } else if (std::any_of(std::begin(kOptions), std::end(kOptions),
                            [&](const OptionSpec& o) { return o.kind == Kind::Headless && parser.isSet(o.name); })) {
         out.mode = CommandLine::Mode::Headless;
+    } else if (parser.isSet("replay")) {
+        out.replay = parser.value("replay").toStdString();
     }
     return out;
 }
@@ -91,6 +96,8 @@ std::string UsageText() {
     std::string text =
         "Usage: quarvel2 [QT-OPTIONS]            play in a window\n"
         "       quarvel2 --headless --frames N [OPTIONS]\n"
+        "       quarvel2 --replay FILE            watch a replay in a window\n"
+        "       quarvel2 --headless --replay FILE --verify\n"
         "       quarvel2 --export-pictures DIR\n\n"
         "Quarvel2, a two-player versus puzzle game of pipes and digging.\n\nOptions:\n";
     for (const auto& o : kOptions) {

@@ -10,6 +10,7 @@ struct CommandLine {
     enum class Mode { Window, Headless, Help, Version, Error };
     Mode mode = Mode::Window;
     std::string error;  // one line, for Mode::Error
+    std::string replay;  // a window run that starts by watching this replay file
 };
 
 // args includes the program name first. Qt's own options (-platform, -display, -style ...) are

@@ -1,6 +1,7 @@
 // quarvel2: the game window, or with --headless / --export-pictures the headless host.
 #include <QApplication>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "host_api.h"
 #include "mainwindow.h"
 #include "quit_signals.h"
+#include "replays.h"
 #include "sdl_audio.h"
 #include "settings.h"
 
@@ -44,6 +46,15 @@ int main(int argc, char** argv) {
     const std::string data_dir = quarvel::FindDataDir(tried);
     // Without a data folder a headless run reports the missing canvas itself, as it always has.
     if (command.mode == Mode::Headless) return quarvel::headless::RunCommandLine(argc, argv, data_dir.empty() ? exe_dir : data_dir);
+    // A replay to watch is checked before any window opens, so a bad file is one line and exit 2.
+    if (!command.replay.empty()) {
+        quarvel::replay::Replay r;
+        std::string error;
+        if (!quarvel::replay::ReadReplayFile(command.replay, r, error)) {
+            std::fprintf(stderr, "quarvel2: %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     quarvel::app::CatchQuitSignals();
     QApplication app(argc, argv);  // takes Qt's own options (-platform, -display, -style ...)
@@ -71,6 +82,7 @@ int main(int argc, char** argv) {
     if (settings.maximized) window.showMaximized();
     else window.show();
     window.activateWindow();
+    if (!command.replay.empty()) window.Replays().Watch(command.replay);
     const int code = app.exec();
     if (code == 0 && !store.Save(window.CurrentSettings()))
         std::cerr << "quarvel2: cannot write the settings file " << store.FileName().toStdString() << "\n";

@@ -19,6 +19,7 @@
 #include "controlsdialog.h"
 #include "fatal.h"
 #include "host_api.h"
+#include "replays.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
 
@@ -62,7 +63,7 @@ protected:
         p.drawImage(QRect(owner_->dx_, owner_->dy_, width(), height()), image);
     }
     void mousePressEvent(QMouseEvent*) override {
-        if (owner_->world_.shell.MainEnabled) formmousedown(owner_->world_);
+        if (owner_->world_.shell.MainEnabled && !owner_->replays_->watching()) formmousedown(owner_->world_);
     }
 
 private:
@@ -77,6 +78,8 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     panel_ = new RulePanel(world_, screen_);
     // Owned by the window, so it stays above it (the frozen game) and goes with it.
     about_ = std::make_unique<AboutDialog>(world_, this);
+    replays_ = std::make_unique<ReplayHost>(*this, world_, audio_, exe_dir);
+    replays_->dir = replay::ReplaysDir();
     BuildMenu();
 
     world_.window = this;
@@ -119,6 +122,7 @@ void MainWindow::BuildMenu() {
     add(game, "Plactice", MenuPlacticeClick);
     game->addSeparator();
     add(game, "Record", MenuRecordsClick);
+    replays_->AddMenu(game);
     game->addSeparator();
     add(game, "Exit", menuexit);
     QMenu* option = menuBar()->addMenu("Option");
@@ -148,10 +152,14 @@ QAction* MainWindow::Action(const QString& caption) const {
 }
 
 void MainWindow::Tick() {
+    // A replay being watched takes the tick; the player's own game waits.
+    if (replays_->Tick()) return;
     // Pads, like keys, set their bits before the frame reads them.
     controls_->pads.Poll(*controls_, QGuiApplication::applicationState() == Qt::ApplicationActive &&
                                          world_.shell.MainEnabled && !controls_->dialog_open);
+    replays_->BeforeGameTick();
     formtimer(world_);
+    replays_->AfterGameTick();
     if (world_.shell.TerminateRequested && !closing_) {
         // Only a canvas that cannot be loaded ends the game by itself; say so where the player
         // looks, then end (closing the box ends the run with exit code 1).
@@ -302,6 +310,7 @@ void MainWindow::SyncWidgets() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && replays_->HandleKey(event)) return true;  // the replay viewer's keys
         // Only keys aimed at this window (or the rule panel on it), and not while the About
         // box holds it.
         if (w && w->window() == this && world_.shell.MainEnabled) {

@@ -20,6 +20,7 @@ namespace quarvel::app {
 class AboutDialog;
 class Controls;
 class ControlsDialog;
+class ReplayHost;
 class RulePanel;
 class ScreenWidget;
 
@@ -65,6 +66,7 @@ public:
     // Opens "Option > Controls..." (window-modal; the game pauses while it is up).
     ControlsDialog* OpenControlsDialog();
     Controls& Input() { return *controls_; }
+    ReplayHost& Replays() { return *replays_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +91,7 @@ private:
     ScreenWidget* screen_ = nullptr;
     RulePanel* panel_ = nullptr;
     std::unique_ptr<AboutDialog> about_;
+    std::unique_ptr<ReplayHost> replays_;  // recording every match, and watching replays
     QTimer timer_;
     const Picture* back_ = nullptr;  // the back buffer last presented
     QImage converted_;               // its opaque copy, for surfaces that need one

@@ -12,6 +12,7 @@
 //   pictures          GetPicture, PictureName, PictureCount (the catalogue of every picture)
 //   file names        SeFileName, BgmFileName, CanvasPath
 //   data folders      DataDirCandidates, FindDataDir (beside the executable, ../share, XDG_DATA_DIRS)
+//   replays          Recorder, Player, Verify, ReadReplayFile, Store (replay/replay.h)
 //   outside files     ReadRegularFile (regular files only, bounded, never blocks)
 //
 // Everything else in the core is the game's own business.
@@ -19,6 +20,7 @@
 #include "assets/catalog.h"
 #include "frontend/canvas.h"
 #include "platform/read_file.h"
+#include "replay/replay.h"
 #include "shell/datadir.h"
 #include "shell/frame.h"
 #include "shell/input.h"

@@ -232,7 +232,9 @@ bool Runner::RunUntil(uint32_t last, const std::vector<Event>& events, std::stri
             if (!Apply(events[next_event_], error)) return false;
             ++next_event_;
         }
+        if (recorder) recorder->BeforeTick(w);
         formtimer(w);
+        if (recorder) recorder->AfterTick(w);
         ticks_ = tick;
         for (int vk : release_after_tick_) formkeyup(w, vk);
         release_after_tick_.clear();
@@ -309,7 +311,8 @@ namespace {
 int Usage(const std::string& why) {
     std::cerr << "quarvel2: " << why << "\n"
               << "usage: quarvel2 [--headless --frames N [--seed S] [--events FILE] [--screenshot FILE.png] "
-                 "[--dump-state] [--save-dir DIR]] | [--export-pictures DIR]\n";
+                 "[--dump-state] [--save-dir DIR] [--record FILE]] | [--headless --replay FILE --verify "
+                 "[--screenshot FILE.png] [--dump-state]] | [--export-pictures DIR]\n";
     return 2;
 }
 
@@ -326,6 +329,42 @@ int ExportPictures(const std::string& dir) {
     return 0;
 }
 
+// ---- Replay options ----
+struct ReplayOptions {
+    std::string replay;  // --replay FILE
+    bool verify = false;
+    std::string record;  // --record FILE
+};
+
+// Writes the first match the recorder finished; false while none has.
+bool SaveRecording(replay::Recorder& recorder, const std::string& path, std::string& error) {
+    replay::Replay r;
+    if (!recorder.TakeFinished(r)) return false;
+    if (!replay::WriteFileAtomically(path, replay::Encode(r), error)) return false;
+    std::cerr << "quarvel2: recorded " << r.header.length << " ticks of " << replay::ModeName(r.header.mode)
+              << " to " << path << "\n";
+    return true;
+}
+
+int VerifyReplay(const std::string& path, const std::string& exe_dir, const std::string& screenshot, bool dump) {
+    replay::Replay r;
+    std::string error;
+    if (!replay::ReadReplayFile(path, r, error)) {
+        std::cerr << "quarvel2: " << error << "\n";
+        return 2;
+    }
+    auto w = std::make_unique<World>();
+    const replay::VerifyResult v = replay::Verify(r, exe_dir, w.get());
+    std::cerr << "quarvel2: " << path << ": " << v.message << "\n";
+    if (!screenshot.empty() && !WritePng(w->screen.imgall, screenshot)) {
+        std::cerr << "quarvel2: cannot write " << screenshot << "\n";
+        return 1;
+    }
+    if (dump) DumpState(*w, std::cout);
+    return v.ok ? 0 : 1;
+}
+// ---- end of the replay options ----
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
@@ -333,6 +372,7 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
     uint64_t frames = 0, seed = 0;
     bool have_seed = false;
     std::string events_path, screenshot, export_dir, save_dir;
+    ReplayOptions replay_opts;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -357,7 +397,17 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
             if (!value(save_dir)) return Usage("--save-dir needs a folder");
         } else if (arg == "--export-pictures") {
             if (!value(export_dir)) return Usage("--export-pictures needs a folder");
-        } else {
+        }
+        // ---- Replay options (--replay FILE, --verify, --record FILE) ----
+        else if (arg == "--replay") {
+            if (!value(replay_opts.replay)) return Usage("--replay needs a file");
+        } else if (arg == "--verify") {
+            replay_opts.verify = true;
+        } else if (arg == "--record") {
+            if (!value(replay_opts.record)) return Usage("--record needs a file");
+        }
+        // ---- end of the replay options ----
+        else {
             return Usage("unknown argument '" + arg + "'");
         }
     }
@@ -366,6 +416,12 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
         return ExportPictures(export_dir);
     }
     if (!headless) return Usage("nothing to do");
+    if (!replay_opts.replay.empty() || replay_opts.verify) {
+        if (!replay_opts.verify || replay_opts.replay.empty()) return Usage("--headless --replay FILE needs --verify");
+        if (have_frames || have_seed || !events_path.empty() || !save_dir.empty() || !replay_opts.record.empty())
+            return Usage("--replay goes only with --verify, --screenshot and --dump-state");
+        return VerifyReplay(replay_opts.replay, exe_dir, screenshot, dump);
+    }
     if (!have_frames) return Usage("--headless needs --frames N");
 
     std::vector<Event> events;
@@ -381,6 +437,10 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
     if (!have_seed) seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
 
     Runner runner(seed, exe_dir, save_dir);
+    replay::Recorder recorder;
+    recorder.record_demo = true;
+    if (!replay_opts.record.empty()) runner.recorder = &recorder;
+    bool recorded = false;
     std::string error;
     const bool progress = frames >= 20000;
     const uint32_t step = progress ? uint32_t(frames / 10) : uint32_t(frames);
@@ -391,12 +451,21 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
             return 2;
         }
         done = next;
+        if (!recorded && runner.recorder) recorded = SaveRecording(recorder, replay_opts.record, error);
+        if (!error.empty()) {
+            std::cerr << "quarvel2: " << error << "\n";
+            return 1;
+        }
         if (progress) std::cerr << "quarvel2: " << done << " / " << frames << " frames\n";
         if (runner.ticks() < done) break;  // the game ended itself
     }
     if (runner.world().shell.TerminateRequested) {
         // The game asked to end (a missing canvas, say); it has said why on stderr already.
         if (dump) DumpState(runner.world(), std::cout);
+        return 1;
+    }
+    if (runner.recorder && !recorded) {
+        std::cerr << "quarvel2: --record: no match ended within " << frames << " frames\n";
         return 1;
     }
     formclose(runner.world());

@@ -45,6 +45,8 @@ public:
     // events with Apply).
     bool RunUntil(uint32_t last, const std::vector<Event>& events, std::string& error);
     uint32_t ticks() const { return ticks_; }
+    // When set, every match of the run is recorded (see replay::Recorder).
+    replay::Recorder* recorder = nullptr;
 
 private:
     std::unique_ptr<World> world_;

@@ -1,0 +1,101 @@
+// Replays and snapshots: the cost of taking, restoring and hashing the game state (what the
+// network play will do many times a tick), and the speed of replay verification.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "headless/headless.h"
+#include "replay/replay.h"
+#include "replay/state.h"
+
+namespace {
+
+using namespace quarvel;
+
+std::string ReplayBenchExeDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("./") : exe.parent_path().string() + "/";
+}
+
+// The demo (CPU against CPU) recorded once: the title left alone until it starts.
+const replay::Replay& Demo() {
+    static const replay::Replay r = [] {
+        headless::Runner runner(3, ReplayBenchExeDir());
+        replay::Recorder recorder;
+        recorder.record_demo = true;
+        runner.recorder = &recorder;
+        std::string error;
+        runner.Apply(headless::Event{1, "key", {"Control"}, 0}, error);
+        replay::Replay out;
+        for (uint32_t t = 100; t < 20000 && !recorder.TakeFinished(out); t += 100) runner.RunUntil(t, {}, error);
+        return out;
+    }();
+    return r;
+}
+
+// A world in the middle of the demo match, pictures and all.
+std::unique_ptr<World> MidMatch() {
+    auto w = std::make_unique<World>();
+    replay::Player p;
+    std::string error;
+    p.Start(*w, Demo(), ReplayBenchExeDir(), error);
+    while (p.tick() < Demo().ticks.size() / 2 && p.Step(*w)) {
+    }
+    w->window = &w->null_window;
+    return w;
+}
+
+void BM_TakeSnapshot(benchmark::State& state) {
+    const auto w = MidMatch();
+    const bool pictures = state.range(0) != 0;
+    SimSnapshot snap;
+    for (auto _ : state) {
+        TakeSnapshot(*w, snap, pictures);
+        benchmark::DoNotOptimize(snap);
+    }
+}
+BENCHMARK(BM_TakeSnapshot)->Arg(0)->Arg(1)->ArgNames({"pictures"});
+
+void BM_RestoreSnapshot(benchmark::State& state) {
+    auto w = MidMatch();
+    SimSnapshot snap;
+    TakeSnapshot(*w, snap, state.range(0) != 0);
+    for (auto _ : state) {
+        RestoreSnapshot(*w, snap);
+        benchmark::DoNotOptimize(w->match);
+    }
+}
+BENCHMARK(BM_RestoreSnapshot)->Arg(0)->Arg(1)->ArgNames({"pictures"});
+
+void BM_SimHash(benchmark::State& state) {
+    const auto w = MidMatch();
+    for (auto _ : state) benchmark::DoNotOptimize(SimHash(*w));
+}
+BENCHMARK(BM_SimHash);
+
+// Ticks replayed per second, with every recorded hash checked.
+void BM_VerifyReplay(benchmark::State& state) {
+    const replay::Replay& r = Demo();
+    for (auto _ : state) {
+        const replay::VerifyResult v = replay::Verify(r, ReplayBenchExeDir());
+        if (!v.ok) state.SkipWithError(v.message.c_str());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(r.ticks.size()));
+}
+BENCHMARK(BM_VerifyReplay)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeDecode(benchmark::State& state) {
+    const replay::Replay& r = Demo();
+    for (auto _ : state) {
+        const auto bytes = replay::Encode(r);
+        replay::Replay back;
+        std::string error;
+        benchmark::DoNotOptimize(replay::Decode(bytes.data(), bytes.size(), back, error));
+    }
+}
+BENCHMARK(BM_EncodeDecode)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

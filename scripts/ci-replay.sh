@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Verifies the golden replays on the Release build too (the Debug and sanitizer builds verify
+# them in their test suites): the same input must give the same game on every build type.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -G Ninja -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_BENCH=OFF
+ninja -C build-release quarvel2
+for f in tests/replays/*.q2r; do
+  build-release/quarvel2 --headless --replay "$f" --verify
+done

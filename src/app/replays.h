@@ -1,0 +1,89 @@
+// Replays in the window: every match played is recorded into the replay folder; "Game >
+// Replays..." lists them; watching plays one in the main window on a World of its own, so the
+// game underneath (its scene, high scores, records, unlocks, save file) is left exactly as it
+// was and comes back when watching ends.
+//
+// Keys while watching: Space pause / go on, Right one tick (while paused), F fast forward
+// (1x, 2x, 4x, 8x), R restart, Escape back to the game.
+#pragma once
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "replay/replay.h"
+#include "replay/store.h"
+#include "world.h"
+
+class QEvent;
+class QMenu;
+class QTableWidget;
+class QPushButton;
+
+namespace quarvel::app {
+
+class MainWindow;
+
+class ReplayDialog : public QDialog {
+public:
+    ReplayDialog(const std::string& dir, QWidget* parent);
+    void Reload();
+    int Rows() const;
+    QString Cell(int row, int column) const;
+    void Select(int row);
+    // The buttons' work, for the selected row.
+    void ToggleKeep();
+    void DeleteSelected();
+    bool ExportSelected(const std::string& to);
+    // Set by Watch (or a double click); the dialog closes with Accepted.
+    std::string chosen;
+
+private:
+    const replay::Entry* Selected() const;
+    void UpdateButtons();
+    std::string dir_;
+    std::vector<replay::Entry> entries_;
+    QTableWidget* table_ = nullptr;
+    QPushButton* watch_ = nullptr;
+    QPushButton* keep_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* export_ = nullptr;
+};
+
+class ReplayHost {
+public:
+    ReplayHost(MainWindow& window, World& game, AudioHost& audio, const std::string& exe_dir);
+    ~ReplayHost();
+
+    // The frame tick: true when it ran the replay being watched instead of the game.
+    bool Tick();
+    // Around the game's own tick: records every match (not the demo) into the folder.
+    void BeforeGameTick();
+    void AfterGameTick();
+
+    // "Game > Replays..."
+    void AddMenu(QMenu* game_menu);
+    void OpenList();
+    // Starts watching; on a bad file says why on stderr and in a message box (when `box`).
+    bool Watch(const std::string& path, bool box = true);
+    void StopWatching();
+    bool watching() const { return watch_ != nullptr; }
+    // The World the frame tick runs now: the replay's while watching, else the game's.
+    World& Current();
+    // Keys go here first; true when they were the viewer's.
+    bool HandleKey(QEvent* event);
+
+    std::string dir;  // the replay folder; empty: nothing recorded
+    bool paused() const;
+    int speed() const;
+
+private:
+    struct Watching;
+    MainWindow& window_;
+    World& game_;
+    AudioHost& audio_;
+    std::string exe_dir_;
+    replay::Recorder recorder_;
+    std::unique_ptr<Watching> watch_;
+};
+
+}  // namespace quarvel::app

@@ -1,0 +1,599 @@
+#include "replay/replay.h"
+
+#define XXH_INLINE_ALL
+#include <fcntl.h>
+#include <unistd.h>
+#include <xxhash.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "shell/frame.h"
+
+#ifndef QUARVEL_VERSION
+#define QUARVEL_VERSION "unknown"
+#endif
+
+namespace quarvel::replay {
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {'Q', '2', 'R', 'P'};
+
+enum : uint8_t {
+    TickPad0 = 1,
+    TickPad1 = 2,
+    TickMouse = 4,
+    TickInactive = 8,
+    TickAbout = 16,
+    TickPanel = 32,
+};
+
+class Writer {
+public:
+    std::vector<uint8_t> bytes;
+    void U8(uint8_t v) { bytes.push_back(v); }
+    void U16(uint16_t v) { Le(v, 2); }
+    void U32(uint32_t v) { Le(v, 4); }
+    void U64(uint64_t v) { Le(v, 8); }
+    void Raw(const uint8_t* p, size_t n) { bytes.insert(bytes.end(), p, p + n); }
+
+private:
+    void Le(uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    }
+};
+
+// Reads little-endian values; any read past the end fails and stays failed.
+class Reader {
+public:
+    Reader(const uint8_t* p, size_t n) : p_(p), left_(n) {}
+    bool ok() const { return ok_; }
+    size_t left() const { return left_; }
+    uint8_t U8() { return uint8_t(Le(1)); }
+    uint16_t U16() { return uint16_t(Le(2)); }
+    uint32_t U32() { return uint32_t(Le(4)); }
+    uint64_t U64() { return Le(8); }
+    const uint8_t* Take(size_t n) {
+        if (!ok_ || left_ < n) {
+            ok_ = false;
+            return nullptr;
+        }
+        const uint8_t* at = p_;
+        p_ += n;
+        left_ -= n;
+        return at;
+    }
+
+private:
+    uint64_t Le(int n) {
+        const uint8_t* at = Take(size_t(n));
+        if (!at) return 0;
+        uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v |= uint64_t(at[i]) << (8 * i);
+        return v;
+    }
+    const uint8_t* p_;
+    size_t left_;
+    bool ok_ = true;
+};
+
+void PutPanel(Writer& o, const PanelValues& v) {
+    o.U8(v.Level), o.U8(v.Point), o.U8(v.Rate), o.U8(v.DeepLeft), o.U8(v.DeepRight);
+    o.U16(v.checks), o.U16(v.enabled);
+}
+
+bool GetPanel(Reader& in, PanelValues& v) {
+    v.Level = in.U8(), v.Point = in.U8(), v.Rate = in.U8(), v.DeepLeft = in.U8(), v.DeepRight = in.U8();
+    v.checks = in.U16(), v.enabled = in.U16();
+    return in.ok() && v.Level <= 4 && v.Point >= 1 && v.Point <= 3 && v.Rate <= 4 && v.DeepLeft <= 18 &&
+           v.DeepRight <= 18 && v.checks < (1u << 10) && v.enabled < (1u << 11);
+}
+
+void PutHeader(Writer& o, const Header& h) {
+    const size_t n = std::min<size_t>(h.game_version.size(), 32);
+    o.U8(uint8_t(n));
+    o.Raw(reinterpret_cast<const uint8_t*>(h.game_version.data()), n);
+    o.U64(uint64_t(h.date));
+    o.U8(h.mode), o.U8(h.chara[0]), o.U8(h.chara[1]), o.U8(h.kind[0]), o.U8(h.kind[1]), o.U8(h.stage);
+    PutPanel(o, h.rules);
+    o.U8(h.winner);
+    o.U32(h.length);
+    o.U8(h.matches);
+    o.U64(h.final_hash);
+}
+
+bool GetHeader(Reader& in, Header& h, std::string& error) {
+    const uint8_t n = in.U8();
+    const uint8_t* text = in.Take(n);
+    if (!in.ok() || n > 32) {
+        error = "the replay header is damaged";
+        return false;
+    }
+    h.game_version.assign(reinterpret_cast<const char*>(text), n);
+    for (char c : h.game_version)
+        if (c < 0x20 || c > 0x7e) {
+            error = "the replay header is damaged";
+            return false;
+        }
+    h.date = int64_t(in.U64());
+    h.mode = in.U8(), h.chara[0] = in.U8(), h.chara[1] = in.U8(), h.kind[0] = in.U8(), h.kind[1] = in.U8();
+    h.stage = in.U8();
+    const bool rules_ok = GetPanel(in, h.rules);
+    h.winner = in.U8();
+    h.length = in.U32();
+    h.matches = in.U8();
+    h.final_hash = in.U64();
+    if (!in.ok() || !rules_ok || h.mode < Mode1P || h.mode > ModeDemo || h.chara[0] > 7 || h.chara[1] > 7 ||
+        h.kind[0] > KindAbsent || h.kind[1] > KindAbsent || h.stage > 7 || h.winner > WinnerAbandoned ||
+        h.length > kMaxTicks) {
+        error = "the replay header is damaged";
+        return false;
+    }
+    return true;
+}
+
+std::string Hex(uint64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// The fixed part every file starts with: magic, format version, header. Leaves `in` at the body.
+bool CheckPrefix(Reader& in, size_t size, Header& h, std::string& error) {
+    if (size == 0) {
+        error = "the replay file is empty";
+        return false;
+    }
+    if (size > kMaxFileBytes) {
+        error = "the replay file is too large (" + std::to_string(size) + " bytes)";
+        return false;
+    }
+    const uint8_t* magic = in.Take(4);
+    if (!magic || std::memcmp(magic, kMagic, 4) != 0) {
+        error = "not a Quarvel2 replay file";
+        return false;
+    }
+    const uint16_t version = in.U16();
+    if (!in.ok()) {
+        error = "the replay file is cut short";
+        return false;
+    }
+    if (version != kFormatVersion) {
+        error = "replay format version " + std::to_string(version) + " is not supported (this game reads version " +
+                std::to_string(kFormatVersion) + ")";
+        return false;
+    }
+    if (!GetHeader(in, h, error)) return false;
+    if (h.game_version != GameVersion()) {
+        error = "the replay was recorded by Quarvel2 " + h.game_version + "; this is Quarvel2 " + GameVersion() +
+                ", whose rules may differ";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* GameVersion() { return QUARVEL_VERSION; }
+
+PanelValues ReadPanel(const PanelState& p) {
+    PanelValues v;
+    v.Level = uint8_t(p.UpDown1), v.Point = uint8_t(p.UpDown2), v.Rate = uint8_t(p.UpDown3);
+    v.DeepLeft = uint8_t(p.ScrollBar1), v.DeepRight = uint8_t(p.ScrollBar2);
+    const bool checks[10] = {p.CheckBox1, p.CheckBox2, p.CheckBox3, p.CheckBox4, p.CheckBox5,
+                             p.CheckBox6, p.CheckBox7, p.CheckBox8, p.CheckBox9, p.Visible};
+    for (int i = 0; i < 10; ++i)
+        if (checks[i]) v.checks = uint16_t(v.checks | (1u << i));
+    const bool enabled[11] = {p.UpDown1Enabled,   p.UpDown2Enabled,   p.UpDown3Enabled,   p.ScrollBar1Enabled,
+                              p.ScrollBar2Enabled, p.CheckBox9Enabled, p.CheckBox8Enabled, p.CheckBox5Enabled,
+                              p.CheckBox7Enabled, p.CheckBox4Enabled, p.CheckBox6Enabled};
+    for (int i = 0; i < 11; ++i)
+        if (enabled[i]) v.enabled = uint16_t(v.enabled | (1u << i));
+    return v;
+}
+
+void ApplyPanel(PanelState& p, const PanelValues& v) {
+    p.UpDown1 = v.Level, p.UpDown2 = v.Point, p.UpDown3 = v.Rate, p.ScrollBar1 = v.DeepLeft, p.ScrollBar2 = v.DeepRight;
+    bool* checks[10] = {&p.CheckBox1, &p.CheckBox2, &p.CheckBox3, &p.CheckBox4, &p.CheckBox5,
+                        &p.CheckBox6, &p.CheckBox7, &p.CheckBox8, &p.CheckBox9, &p.Visible};
+    for (int i = 0; i < 10; ++i) *checks[i] = (v.checks >> i) & 1u;
+    bool* enabled[11] = {&p.UpDown1Enabled,   &p.UpDown2Enabled,   &p.UpDown3Enabled,   &p.ScrollBar1Enabled,
+                         &p.ScrollBar2Enabled, &p.CheckBox9Enabled, &p.CheckBox8Enabled, &p.CheckBox5Enabled,
+                         &p.CheckBox7Enabled, &p.CheckBox4Enabled, &p.CheckBox6Enabled};
+    for (int i = 0; i < 11; ++i) *enabled[i] = (v.enabled >> i) & 1u;
+}
+
+std::vector<uint8_t> Encode(const Replay& r) {
+    Writer body;
+    body.U32(uint32_t(r.start.size()));
+    body.Raw(r.start.data(), r.start.size());
+    body.U32(uint32_t(r.ticks.size()));
+    std::array<int16_t, 2> mouse{};
+    for (const TickInput& t : r.ticks) {
+        uint8_t flags = 0;
+        if (t.pad[0]) flags |= TickPad0;
+        if (t.pad[1]) flags |= TickPad1;
+        if (t.mouse != mouse) flags |= TickMouse;
+        if (!t.active) flags |= TickInactive;
+        if (t.about) flags |= TickAbout;
+        if (t.has_panel) flags |= TickPanel;
+        body.U8(flags);
+        if (flags & TickPad0) body.U8(t.pad[0]);
+        if (flags & TickPad1) body.U8(t.pad[1]);
+        if (flags & TickMouse) body.U16(uint16_t(t.mouse[0])), body.U16(uint16_t(t.mouse[1]));
+        if (flags & TickPanel) PutPanel(body, t.panel);
+        mouse = t.mouse;
+    }
+    body.U32(uint32_t(r.checkpoints.size()));
+    for (uint64_t h : r.checkpoints) body.U64(h);
+
+    uLongf zlen = compressBound(uLong(body.bytes.size()));
+    std::vector<uint8_t> z(zlen);
+    if (compress2(z.data(), &zlen, body.bytes.data(), uLong(body.bytes.size()), 9) != Z_OK) zlen = 0;
+    z.resize(zlen);
+
+    Writer file;
+    file.Raw(kMagic, 4);
+    file.U16(kFormatVersion);
+    PutHeader(file, r.header);
+    file.U32(uint32_t(body.bytes.size()));
+    file.U32(uint32_t(z.size()));
+    file.Raw(z.data(), z.size());
+    file.U64(XXH3_64bits(file.bytes.data(), file.bytes.size()));
+    return std::move(file.bytes);
+}
+
+bool DecodeHeader(const uint8_t* data, size_t size, Header& out, std::string& error) {
+    Reader in(data, size);
+    Header h;
+    if (!CheckPrefix(in, size, h, error)) return false;
+    out = h;
+    return true;
+}
+
+bool Decode(const uint8_t* data, size_t size, Replay& out, std::string& error) {
+    Reader in(data, size);
+    Replay r;
+    if (!CheckPrefix(in, size, r.header, error)) return false;
+    const uint32_t raw_len = in.U32();
+    const uint32_t z_len = in.U32();
+    const uint8_t* z = in.Take(z_len);
+    const uint64_t sum = in.U64();
+    if (!in.ok()) {
+        error = "the replay file is cut short";
+        return false;
+    }
+    if (in.left() != 0) {
+        error = "the replay file has bytes after its end";
+        return false;
+    }
+    if (XXH3_64bits(data, size - 8) != sum) {
+        error = "the replay file is damaged (checksum mismatch)";
+        return false;
+    }
+    if (raw_len > kMaxBodyBytes) {
+        error = "the replay file is damaged (body too large)";
+        return false;
+    }
+    std::vector<uint8_t> body(raw_len);
+    uLongf got = raw_len;
+    if (raw_len == 0 || uncompress(body.data(), &got, z, z_len) != Z_OK || got != raw_len) {
+        error = "the replay file is damaged (cannot decompress)";
+        return false;
+    }
+
+    Reader b(body.data(), body.size());
+    const uint32_t state_len = b.U32();
+    const uint8_t* state = state_len <= kMaxStateBytes ? b.Take(state_len) : nullptr;
+    if (!state) {
+        error = "the replay file is damaged (start state)";
+        return false;
+    }
+    r.start.assign(state, state + state_len);
+    SimSnapshot check;
+    std::string why;
+    if (!DeserializeSim(r.start.data(), r.start.size(), check, why)) {
+        error = "the replay file is damaged: " + why;
+        return false;
+    }
+    if (check.shell.Scene != 1) {
+        error = "the replay file is damaged (it does not start at a match set-up)";
+        return false;
+    }
+    const uint32_t count = b.U32();
+    // Every tick takes at least one byte, which bounds the count by the bytes left.
+    if (!b.ok() || count > kMaxTicks || count > b.left() || count != r.header.length) {
+        error = "the replay file is damaged (tick count)";
+        return false;
+    }
+    r.ticks.resize(count);
+    std::array<int16_t, 2> mouse{};
+    for (TickInput& t : r.ticks) {
+        const uint8_t flags = b.U8();
+        if (flags & 0xC0) b.Take(size_t(-1));  // unknown bits: fail
+        if (flags & TickPad0) t.pad[0] = b.U8();
+        if (flags & TickPad1) t.pad[1] = b.U8();
+        if (flags & TickMouse) mouse = {int16_t(b.U16()), int16_t(b.U16())};
+        t.mouse = mouse;
+        t.active = !(flags & TickInactive);
+        t.about = flags & TickAbout;
+        t.has_panel = flags & TickPanel;
+        if (t.has_panel && !GetPanel(b, t.panel)) b.Take(size_t(-1));
+        if (!b.ok() || t.pad[0] > 31 || t.pad[1] > 31 || t.mouse[0] < 0 || t.mouse[0] > 319 || t.mouse[1] < 0 ||
+            t.mouse[1] > 223) {
+            error = "the replay file is damaged (input of tick " + std::to_string(&t - r.ticks.data() + 1) + ")";
+            return false;
+        }
+    }
+    const uint32_t n_check = b.U32();
+    if (!b.ok() || n_check != count / kCheckpointEvery || b.left() != size_t(n_check) * 8) {
+        error = "the replay file is damaged (hashes)";
+        return false;
+    }
+    r.checkpoints.resize(n_check);
+    for (uint64_t& h : r.checkpoints) h = b.U64();
+    out = std::move(r);
+    return true;
+}
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit, std::string& error) {
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bytes.clear();
+    uint8_t buf[65536];
+    for (;;) {
+        const size_t n = std::fread(buf, 1, sizeof buf, f.get());
+        bytes.insert(bytes.end(), buf, buf + n);
+        if (bytes.size() > limit) {
+            error = path + ": the replay file is too large";
+            return false;
+        }
+        if (n < sizeof buf) break;
+    }
+    if (std::ferror(f.get())) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadReplayFile(const std::string& path, Replay& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, kMaxFileBytes, error)) return false;
+    if (!Decode(bytes.data(), bytes.size(), out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool ReadReplayHeader(const std::string& path, Header& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, kMaxFileBytes, error)) return false;
+    if (!DecodeHeader(bytes.data(), bytes.size(), out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write " + tmp + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    const uint8_t* p = bytes.data();
+    size_t left = bytes.size();
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else p += n, left -= size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool InMatch(uint8_t scene) { return scene == 1 || scene == 9 || scene == 2 || scene == 10 || scene == 21; }
+
+int64_t Now() { return int64_t(std::time(nullptr)); }
+
+}  // namespace
+
+void Recorder::BeforeTick(const World& w) {
+    const ShellState& s = w.shell;
+    if (active_ && !InMatch(s.Scene)) Finish(nullptr, WinnerAbandoned);  // a menu command left the match
+    if (!active_) {
+        if (s.Scene != 1 || s.GameMode == ModeNone || (s.GameMode == ModeDemo && !record_demo)) return;
+        active_ = true;
+        current_ = Replay{};
+        Header& h = current_.header;
+        h.game_version = GameVersion();
+        h.date = clock ? clock() : Now();
+        h.mode = s.GameMode;
+        h.chara = {uint8_t(w.match.Chara[0] & 7), uint8_t(w.match.Chara[1] & 7)};
+        h.kind = s.PlayerKind;
+        h.stage = uint8_t(w.match.Stage & 7);
+        h.rules = ReadPanel(w.panel);
+        SerializeSim(w, current_.start);
+        current_.ticks.reserve(8192);
+        last_panel_ = h.rules;
+    }
+    TickInput t;
+    t.pad = w.input.Pad;
+    t.mouse = {int16_t(w.input.MousePos[0]), int16_t(w.input.MousePos[1])};
+    t.active = w.window->IsActive();
+    t.about = s.AboutVisible;
+    const PanelValues now = ReadPanel(w.panel);
+    if (!(now == last_panel_)) {
+        t.has_panel = true;
+        t.panel = now;
+        last_panel_ = now;
+    }
+    current_.ticks.push_back(t);
+}
+
+void Recorder::AfterTick(const World& w) {
+    if (!active_) return;
+    last_hash_ = SimHash(w);
+    const size_t n = current_.ticks.size();
+    if (n % kCheckpointEvery == 0) current_.checkpoints.push_back(last_hash_);
+    if (InMatch(w.shell.Scene) && n < kMaxTicks) return;
+    const MatchState& m = w.match;
+    uint8_t winner = WinnerNone;
+    if (w.shell.GameMode != ModePractice) {
+        if (m.WinCount[0] > m.WinCount[1]) winner = WinnerLeft;
+        else if (m.WinCount[1] > m.WinCount[0]) winner = WinnerRight;
+    }
+    Finish(&w, winner);
+}
+
+void Recorder::Finish(const World* w, uint8_t winner) {
+    active_ = false;
+    Header& h = current_.header;
+    h.winner = winner;
+    h.length = uint32_t(current_.ticks.size());
+    h.final_hash = last_hash_;
+    (void)w;
+    if (h.length > 0) finished_.push_back(std::move(current_));
+    current_ = Replay{};
+}
+
+bool Recorder::TakeFinished(Replay& out) {
+    if (finished_.empty()) return false;
+    out = std::move(finished_.front());
+    finished_.erase(finished_.begin());
+    return true;
+}
+
+bool Player::Start(World& w, const Replay& r, const std::string& exe_dir, std::string& error) {
+    SimSnapshot start;
+    if (!DeserializeSim(r.start.data(), r.start.size(), start, error)) return false;
+    w.window = &window;
+    w.shell.ExeDir = exe_dir;
+    if (w.shell.ExeDir.empty() || w.shell.ExeDir.back() != '/') w.shell.ExeDir += '/';
+    w.shell.SaveDir.clear();  // a replay never writes the save file
+    RestoreSnapshot(w, start);
+    r_ = &r;
+    tick_ = 0;
+    return true;
+}
+
+bool Player::Step(World& w) {
+    if (done()) return false;
+    const TickInput& t = r_->ticks[tick_];
+    w.input.Pad = t.pad;
+    w.input.MousePos = {t.mouse[0], t.mouse[1]};
+    window.active = t.active;
+    w.shell.AboutVisible = t.about;
+    if (t.has_panel) ApplyPanel(w.panel, t.panel);
+    formtimer(w);
+    ++tick_;
+    return true;
+}
+
+namespace {
+
+VerifyResult RunVerify(const Replay& r, World* w, Player& p) {
+    VerifyResult v;
+    while (p.Step(*w)) {
+        if (w->shell.TerminateRequested) {
+            v.message = "the game stopped at tick " + std::to_string(p.tick()) + " (see above)";
+            return v;
+        }
+        if (p.tick() % kCheckpointEvery == 0) {
+            const size_t i = p.tick() / kCheckpointEvery - 1;
+            const uint64_t h = SimHash(*w);
+            if (i < r.checkpoints.size() && h != r.checkpoints[i]) {
+                v.ticks = p.tick();
+                v.first_bad_tick = p.tick();
+                v.message = "state differs at tick " + std::to_string(p.tick()) + " (recorded " +
+                            Hex(r.checkpoints[i]) + ", replayed " + Hex(h) + ")";
+                return v;
+            }
+        }
+    }
+    v.ticks = p.tick();
+    const uint64_t h = SimHash(*w);
+    if (h != r.header.final_hash) {
+        v.first_bad_tick = p.tick();
+        v.message = "final state differs at tick " + std::to_string(p.tick()) + " (recorded " +
+                    Hex(r.header.final_hash) + ", replayed " + Hex(h) + ")";
+        return v;
+    }
+    v.ok = true;
+    v.message = "replay verified: " + std::to_string(p.tick()) + " ticks, final hash " + Hex(h);
+    return v;
+}
+
+}  // namespace
+
+VerifyResult Verify(const Replay& r, const std::string& exe_dir, World* into) {
+    std::unique_ptr<World> own;
+    World* w = into;
+    if (!w) {
+        own = std::make_unique<World>();
+        w = own.get();
+    }
+    Player p;
+    std::string error;
+    if (!p.Start(*w, r, exe_dir, error)) {
+        VerifyResult v;
+        v.message = error;
+        return v;
+    }
+    VerifyResult v = RunVerify(r, w, p);
+    w->window = &w->null_window;  // the player's window goes away with it
+    return v;
+}
+
+const char* ModeName(uint8_t mode) {
+    switch (mode) {
+        case Mode1P: return "1P";
+        case ModeVs: return "VS";
+        case ModePractice: return "Practice";
+        case ModeDemo: return "Demo";
+        default: return "-";
+    }
+}
+
+std::string FileNameFor(const Header& h) {
+    const std::time_t t = std::time_t(h.date);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d_%H-%M-%S", &tm);
+    std::string name = date;
+    name += '_';
+    name += ModeName(h.mode);
+    if (h.kind[0] != KindAbsent) name += "_c" + std::to_string(h.chara[0] + 1);
+    if (h.kind[0] != KindAbsent && h.kind[1] != KindAbsent) name += "-vs";
+    if (h.kind[1] != KindAbsent) name += "_c" + std::to_string(h.chara[1] + 1);
+    return name + ".q2r";
+}
+
+}  // namespace quarvel::replay

@@ -1,0 +1,161 @@
+// Replays: a header, the game state at the start of a match, the input of every tick and
+// state hashes along the way. Plain code with no host in it, so the window, the headless runner
+// and the tests all read and write the same files. The format is in docs/replay-format.md.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "replay/state.h"
+#include "world.h"
+
+namespace quarvel::replay {
+
+inline constexpr uint16_t kFormatVersion = 1;
+inline constexpr uint32_t kCheckpointEvery = 100;  // ticks between recorded hashes
+// Bounds of what a reader accepts: far above any real match, far below trouble.
+inline constexpr size_t kMaxFileBytes = size_t(16) << 20;
+inline constexpr size_t kMaxBodyBytes = size_t(64) << 20;
+inline constexpr uint32_t kMaxTicks = 2'000'000;  // about 28 hours of play
+inline constexpr size_t kMaxStateBytes = size_t(1) << 20;
+
+// The version of the game that wrote a file; a replay only replays on the same rules.
+const char* GameVersion();
+
+enum : uint8_t { WinnerLeft = 0, WinnerRight = 1, WinnerNone = 2, WinnerAbandoned = 3 };
+
+// The rule panel's values as a player set them; also the form of a panel change mid-match.
+struct PanelValues {
+    uint8_t Level = 0, Point = 0, Rate = 0, DeepLeft = 0, DeepRight = 0;
+    uint16_t checks = 0;   // bit i: CheckBox(i + 1); bit 9: the panel is shown
+    uint16_t enabled = 0;  // UpDown1, UpDown2, UpDown3, ScrollBar1, ScrollBar2, CheckBox9, 8, 5, 7, 4, 6
+    bool operator==(const PanelValues&) const = default;
+};
+PanelValues ReadPanel(const PanelState& p);
+void ApplyPanel(PanelState& p, const PanelValues& v);
+
+struct Header {
+    std::string game_version;
+    int64_t date = 0;  // seconds since 1970, UTC
+    uint8_t mode = 0;
+    std::array<uint8_t, 2> chara{};
+    std::array<uint8_t, 2> kind{};
+    uint8_t stage = 0;
+    PanelValues rules;
+    uint8_t winner = WinnerNone;
+    uint32_t length = 0;  // ticks
+    uint8_t matches = 0;  // matches played (a VS set has several)
+    uint64_t final_hash = 0;
+};
+
+// What one frame tick was given: the pads and mouse position the scene saw, and whether the
+// game ran at all (the application was active and the About box closed).
+struct TickInput {
+    std::array<uint8_t, 2> pad{};
+    std::array<int16_t, 2> mouse{};
+    bool active = true;
+    bool about = false;
+    bool has_panel = false;  // the rule panel changed before this tick
+    PanelValues panel;
+};
+
+struct Replay {
+    Header header;
+    std::vector<uint8_t> start;  // SerializeSim at the start of the match set-up
+    std::vector<TickInput> ticks;
+    std::vector<uint64_t> checkpoints;  // SimHash after tick 100, 200, ...
+};
+
+std::vector<uint8_t> Encode(const Replay& r);
+// Every check a file needs before anything of it is used; one clear line in error otherwise.
+bool Decode(const uint8_t* data, size_t size, Replay& out, std::string& error);
+bool DecodeHeader(const uint8_t* data, size_t size, Header& out, std::string& error);
+
+bool ReadReplayFile(const std::string& path, Replay& out, std::string& error);
+bool ReadReplayHeader(const std::string& path, Header& out, std::string& error);
+// Temporary file beside the target, flushed, then renamed over it.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+// Watches the frame tick of a running game and records every match: the host calls
+// BeforeTick just before formtimer and AfterTick just after it. A match is recorded from its
+// set-up (scene 1) until the scene leaves the match (the end of its post-match, or a menu
+// command); the whole of a VS set goes into one replay.
+class Recorder {
+public:
+    bool record_demo = false;
+
+    void BeforeTick(const World& w);
+    void AfterTick(const World& w);
+    bool recording() const { return active_; }
+    // The replay that ended at the last tick, once.
+    bool TakeFinished(Replay& out);
+    // The time stamp used for new replays; tests fix it.
+    int64_t (*clock)() = nullptr;
+
+private:
+    void Finish(const World* w, uint8_t winner);
+
+    bool active_ = false;
+    std::vector<Replay> finished_;
+    Replay current_;
+    PanelValues last_panel_;
+    uint64_t last_hash_ = 0;
+};
+
+// A game being replayed: the host's window is asked nothing; whether the game ran, the pads and
+// the mouse come from the file. Presents and plays sounds through the hosts it is given.
+class ReplayWindow : public WindowHost {
+public:
+    WindowHost* inner = nullptr;  // where frames go; null: nowhere
+    bool active = true;
+    bool IsActive() const override { return active; }
+    bool IsMaximized() const override { return inner && inner->IsMaximized(); }
+    int ClientWidth() const override { return 640; }
+    int ClientHeight() const override { return 448; }
+    void CursorPos(int& x, int& y) const override { x = y = -1; }
+    void Present(const Picture& back, int dx, int dy) override {
+        if (inner) inner->Present(back, dx, dy);
+    }
+    void SetTimerInterval(int) override {}
+    void SetClientWidth(int) override {}
+    void SetClientHeight(int) override {}
+    void CloseMainWindow() override {}
+    void SyncWidgets() override {}
+};
+
+class Player {
+public:
+    // Sets w up at the start of the replay. w must be a World of its own (never the player's
+    // game): the replay runs its own copy of the high scores and records.
+    bool Start(World& w, const Replay& r, const std::string& exe_dir, std::string& error);
+    // Runs the next tick; false once the replay is over.
+    bool Step(World& w);
+    uint32_t tick() const { return tick_; }
+    uint32_t length() const { return r_ ? uint32_t(r_->ticks.size()) : 0; }
+    bool done() const { return tick_ >= length(); }
+    // After restoring a snapshot taken after `tick` ticks of this replay: go on from there.
+    void Seek(uint32_t tick) { tick_ = tick < length() ? tick : length(); }
+    ReplayWindow window;
+
+private:
+    const Replay* r_ = nullptr;
+    uint32_t tick_ = 0;
+};
+
+struct VerifyResult {
+    bool ok = false;
+    uint32_t ticks = 0;
+    uint32_t first_bad_tick = 0;  // the first checkpoint (or the last tick) whose hash differs
+    std::string message;
+};
+// Replays with no window and no sound and compares every recorded hash. Runs in `into` when
+// given (a fresh World, left at the last tick replayed), else in a World of its own.
+VerifyResult Verify(const Replay& r, const std::string& exe_dir, World* into = nullptr);
+
+// Names used for the list and the files.
+const char* ModeName(uint8_t mode);
+std::string FileNameFor(const Header& h);
+
+}  // namespace quarvel::replay
