@@ -169,7 +169,7 @@ const Chara kMimi = {
             {38, {.dy = 2, .squash = 2.2f, .armF = 50, .legF = 80, .legB = 75, .eye = Eye::Sad, .mouth = Mouth::Frown, .fx = FxTears, .tilt = 1.5f, .phase = 1}},
         },
     .cells = {{31, Flyer}, {39, FlyerPerched}},
-    .portrait = {.armF = -15, .armB = -150, .mouth = Mouth::Grin, .phase = 1},
+    .portrait = {.armF = -15, .armB = -150, .mouth = Mouth::Cat, .phase = 1},
     .calm = {.extra = 1},
     .alarmed = {.eye = Eye::Wide, .mouth = Mouth::Shout, .extra = 1},
     .headX = 17.0f, .headY = 13.0f, .portraitZoom = 4.2f, .faceZoom = 1.1f,
