@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -200,3 +202,49 @@ TEST(GeneratedPictures, EightDistinctOpaqueStages) {
 }
 
 }  // namespace
+
+// Linked, unlinked and hardened blocks must tell apart by brightness alone, also as a player
+// with red-green colour blindness sees them (Machado et al. 2009, full severity).
+double Linear(uint32_t c, int shift) {
+    const double v = double((c >> shift) & 0xFF) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double MeanLuminance(const art::Image& img, int x0, int y0, const double (&m)[3][3]) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const uint32_t c = img.get(x0 + x, y0 + y);
+            if (c == 0) continue;
+            const double rgb[3] = {Linear(c, 16), Linear(c, 8), Linear(c, 0)};
+            double seen[3];
+            for (int i = 0; i < 3; ++i) seen[i] = std::clamp(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2], 0.0, 1.0);
+            sum += 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+TEST(GeneratedPictures, BlockStatesDifferInLuminanceForEveryVision) {
+    struct Vision {
+        const char* name;
+        double m[3][3];
+    };
+    const Vision visions[] = {
+        {"normal", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+        {"protanopia", {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}},
+        {"deuteranopia", {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}},
+    };
+    const art::Image& b = Pic("imgbrock");
+    ASSERT_EQ(b.w, 400);
+    for (const Vision& v : visions)
+        for (int shape = 1; shape <= 6; ++shape) {
+            const double linked = MeanLuminance(b, 20 * shape, 20, v.m);
+            const double unlinked = MeanLuminance(b, 20 * (shape + 6), 20, v.m);
+            const double hard = MeanLuminance(b, 20 * (shape + 12), 20, v.m);
+            // about a fifth of the brighter one apart: a clear step, not a shade
+            EXPECT_GT(linked, unlinked * 1.25) << v.name << " shape " << shape;
+            EXPECT_GT(unlinked, hard * 1.25) << v.name << " shape " << shape;
+        }
+}

@@ -118,7 +118,7 @@ const Chara kAcha = {
             {38, Sprint(1, Eye::Angry, FxSpeed | FxFlame, 1, true)},
             {39, Sprint(3, Eye::Angry, FxSpeed | FxFlame, 1, true)},
         },
-    .portrait = {.armF = -15, .armB = -165, .mouth = Mouth::Grin, .phase = 1},
+    .portrait = {.armF = -15, .armB = -165, .mouth = Mouth::Fang, .phase = 1},
     .calm = {},
     .alarmed = {.eye = Eye::Wide, .mouth = Mouth::Shout},
     .headX = 17.0f, .headY = 10.5f, .portraitZoom = 4.2f, .faceZoom = 1.15f,

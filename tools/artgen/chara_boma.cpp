@@ -193,7 +193,7 @@ const Chara kBoma = {
             {22, {.dy = -2, .squash = -1.0f, .armF = 120, .armB = -120, .eye = Eye::Wide, .mouth = Mouth::Shout, .extra = 3}},
             {23, {.squash = 0.8f, .armF = 40, .armB = -40, .eye = Eye::Dizzy, .mouth = Mouth::Wavy, .fx = FxStars, .extra = 2}},
         },
-    .portrait = {.armF = 40, .armB = -150, .mouth = Mouth::Grin},
+    .portrait = {.armF = 40, .armB = -150, .mouth = Mouth::Shout},
     .calm = {.mouth = Mouth::Flat},
     .alarmed = {.eye = Eye::Wide, .mouth = Mouth::Shout, .extra = 1},
     .headX = 17.0f, .headY = 16.0f, .portraitZoom = 3.8f, .faceZoom = 1.05f,

@@ -63,14 +63,24 @@ void Head(Canvas& c, const Body& b, const Pose& p) {
         case Eye::Sad:
             Eyes(c, ex, hy - 1, 3.5f, p.eye, 0, glow, glow);
             break;
-        default: {
-            const float ly = p.eye == Eye::Wide ? 1.0f : 0.0f;
-            Flat(c, Rect(ex, hy - ly, ex + 2, hy + 1.5f), glow);
-            Flat(c, Rect(ex + 3.5f, hy - ly, ex + 5.5f, hy + 1.5f), glow);
+        case Eye::Wide:
+            // alarmed: the glow flares into round eyes with dark pupils under raised brows
+            Flat(c, Rect(ex - 0.5f, hy - 2, ex + 2.5f, hy + 1.5f), glow);
+            Flat(c, Rect(ex + 3, hy - 2, ex + 6, hy + 1.5f), glow);
+            Flat(c, Rect(ex + 0.5f, hy - 1, ex + 1.5f, hy + 0.5f), 0x3c3060);
+            Flat(c, Rect(ex + 4, hy - 1, ex + 5, hy + 0.5f), 0x3c3060);
+            DotLine(c, ex - 0.5f, hy - 3.5f, ex + 2, hy - 4, 0x3c3060);
+            DotLine(c, ex + 3.5f, hy - 4, ex + 6, hy - 3.5f, 0x3c3060);
+            break;
+        default:
+            Flat(c, Rect(ex, hy, ex + 2, hy + 1.5f), glow);
+            Flat(c, Rect(ex + 3.5f, hy, ex + 5.5f, hy + 1.5f), glow);
             if (p.eye == Eye::Angry) DotLine(c, ex - 0.5f, hy - 2, ex + 5.5f, hy - 1, 0x3c3060);
-        }
     }
-    Flat(c, Rect(ex + 0.5f, hy + 2.5f, ex + (p.mouth == Mouth::Open || p.mouth == Mouth::Shout ? 4.5f : 3.5f), hy + 3.5f), 0x3c3060);
+    if (p.mouth == Mouth::Open || p.mouth == Mouth::Shout)  // a gaping crack in the jaw
+        Flat(c, Rect(ex + 0.5f, hy + 2, ex + 4.5f, hy + (p.mouth == Mouth::Shout ? 4.2f : 3.6f)), 0x3c3060);
+    else  // a calm, level line
+        Flat(c, Rect(ex + 1, hy + 2.5f, ex + 3.5f, hy + 3.2f), 0x3c3060);
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ const Chara kLezy = {
             {37, {.squash = 0.2f, .armF = 20, .armB = -20}},
         },
     .cells = {{39, Lightning}},
-    .portrait = {.armF = 30, .armB = -150, .eye = Eye::Sleepy, .mouth = Mouth::Grin, .extra = 1, .phase = 1},
+    .portrait = {.armF = 30, .armB = -150, .eye = Eye::Sleepy, .mouth = Mouth::Wavy, .extra = 1, .phase = 1},
     .calm = {.eye = Eye::Sleepy, .mouth = Mouth::Flat},
     .alarmed = {.eye = Eye::Wide, .mouth = Mouth::Shout},
     .headX = 15.0f, .headY = 12.0f, .portraitZoom = 4.2f, .faceZoom = 1.15f,

@@ -80,9 +80,21 @@ void Head(Canvas& c, const Body& b, const Pose& p) {
          Tones{0xffb8e0, 0xff70b0, 0xc04080});
 }
 
+// The pet sitting on her shoulder: a round chick of a bird with a big eye, a yellow beak, a
+// crest and a folded wing, so it reads as a creature at 36x36.
+void PerchedPet(Canvas& c, float x, float y, bool flap) {
+    const float s = 1.25f;  // it faces away from her, to the right
+    Part(c, Poly({x - 2.2f * s, y, x - 4.2f * s, y - 1.8f * s, x - 3.8f * s, y + 1.0f * s}), kLav, {1, 0, 0});  // tail
+    Part(c, Ellipse(x, y, 2.8f * s, 2.5f * s), kBird, {1, 0.4f, 0.8f});
+    Part(c, Poly({x + 2.3f * s, y - 0.9f * s, x + 4.4f * s, y - 0.1f * s, x + 2.3f * s, y + 0.8f * s}), kBeak, {1, 0, 0});
+    Part(c, Ellipse(x - 1.2f * s, y + (flap ? -0.2f : 0.9f) * s, 1.3f * s, 0.9f * s), kLav, {1, 0.3f, 0.6f});  // wing
+    Part(c, Capsule(x + 0.6f * s, y - 2.2f * s, x - 0.2f * s, y - 3.8f * s, 0.5f * s), kLav, {1, 0, 0});         // crest
+    for (int k = 0; k < 4; ++k) Dot(c, std::floor(x + 1.0f * s) + float(k % 2), std::floor(y - 1.4f * s) + float(k / 2), kEyeInk);
+}
+
 // The pet: on her head (extra 0) or fluttering around (extra 2: the phase picks the spot).
 void Pet(Canvas& c, const Body& b, const Pose& p) {
-    if (p.extra == 0) Bird(c, b.r.bodyX + 6.5f, b.r.bodyY - 5.0f, 1.3f, p.phase % 2 ? 1 : 0);
+    if (p.extra == 0) PerchedPet(c, b.r.bodyX + 9.5f, b.r.bodyY - 4.5f, p.phase % 2 == 1);
     if (p.extra == 2) {
         const float bx[4] = {8, 6, 9, 27}, by[4] = {8, 14, 4, 6};
         Bird(c, bx[p.phase % 4], by[p.phase % 4] + 2, 1.3f, p.phase % 3);
@@ -157,7 +169,7 @@ const Chara kMimi = {
             {38, {.dy = 2, .squash = 2.2f, .armF = 50, .legF = 80, .legB = 75, .eye = Eye::Sad, .mouth = Mouth::Frown, .fx = FxTears, .tilt = 1.5f, .phase = 1}},
         },
     .cells = {{31, Flyer}, {39, FlyerPerched}},
-    .portrait = {.armF = -15, .armB = -150, .mouth = Mouth::Grin, .phase = 1},
+    .portrait = {.armF = -15, .armB = -150, .mouth = Mouth::Cat, .phase = 1},
     .calm = {.extra = 1},
     .alarmed = {.eye = Eye::Wide, .mouth = Mouth::Shout, .extra = 1},
     .headX = 17.0f, .headY = 13.0f, .portraitZoom = 4.2f, .faceZoom = 1.1f,

@@ -1,5 +1,6 @@
 // phew: a quick little whirlwind digger with goggles and a long scarf (mint, white).
 #include <cmath>
+#include <vector>
 
 #include "chara.h"
 
@@ -16,15 +17,24 @@ constexpr Tones kBoot{0xffffff, 0xd8e0e8, 0x98a8b8};
 constexpr Tones kShorts{0x4890a0, 0x2c6878, 0x184050};
 
 void Scarf(Canvas& c, float x, float y, int phase, float lift) {
-    // The long tail streams behind, waving.
-    float px = x, py = y;
-    for (int i = 1; i <= 6; ++i) {
+    // The long tail streams behind as one waving strip of cloth, narrowing to a forked end,
+    // with a mint band near the tip.
+    std::vector<float> top, bottom;
+    float cx[7], cy[7], hw[7];
+    for (int i = 0; i <= 6; ++i) {
         const float fi = float(i);
-        const float nx = x + 2.6f * fi, ny = y + 0.7f * fi - lift * fi + std::sin(float(phase) * 1.57f + fi * 1.1f) * 1.3f;
-        Part(c, Capsule(px, py, nx, ny, i < 6 ? 1.6f : 1.2f), (i % 3 == 2) ? kMint : kScarf, {1, 0.6f, 1.0f});
-        px = nx;
-        py = ny;
+        cx[i] = x + 2.6f * fi;
+        cy[i] = y + 0.7f * fi - lift * fi + (i ? std::sin(float(phase) * 1.57f + fi * 1.1f) * 1.3f : 0.0f);
+        hw[i] = 1.7f - 0.12f * fi;
+        top.insert(top.end(), {cx[i], cy[i] - hw[i]});
+        bottom.insert(bottom.begin(), {cx[i], cy[i] + hw[i]});
     }
+    // the forked end flaps with the wave
+    const float flap = std::sin(float(phase) * 1.57f) * 0.8f;
+    top.insert(top.end(), {cx[6] + 2.4f, cy[6] - hw[6] - 0.6f + flap, cx[6] + 0.8f, cy[6], cx[6] + 2.4f, cy[6] + hw[6] + 0.6f + flap});
+    top.insert(top.end(), bottom.begin(), bottom.end());
+    Part(c, Poly(top), kScarf, {1, 0.6f, 1.0f});
+    Part(c, Poly({cx[4], cy[4] - hw[4], cx[5] - 0.6f, cy[5] - hw[5], cx[5] - 0.6f, cy[5] + hw[5], cx[4], cy[4] + hw[4]}), kMint, {0, 0.4f, 0.8f});
 }
 
 // The whirlwind form of the special move (extra 1..3) replaces the figure: stacked spinning

@@ -146,7 +146,7 @@ const Chara kRamy = {
             {37, {.armF = 70, .armB = -80, .legF = 25, .legB = -20, .mouth = Mouth::Open, .tilt = 2}},
         },
     .cells = {{38, OrbInFlight}, {39, Guard}},
-    .portrait = {.armF = 20, .armB = -150, .mouth = Mouth::Grin},
+    .portrait = {.armF = 20, .armB = -150, .mouth = Mouth::Smile},
     .calm = {},
     .alarmed = {.eye = Eye::Wide, .mouth = Mouth::Open},
     .headX = 16.0f, .headY = 11.5f, .portraitZoom = 4.2f, .faceZoom = 1.15f,

@@ -11,7 +11,12 @@ using namespace front;
 
 namespace {
 
-// The kit's 5x7 pixel font doubled: chunky 16-pixel lettering, white on black.
+// The kit's 5x7 pixel font blown up to bold lettering: every font pixel becomes a 2x2 block,
+// columns spread 2.5 pixels apart so that a full-width letter fills 12x14 of its 16x16 cell,
+// with the gaps between neighbouring pixels bridged so strokes stay solid. White on black: the
+// quotes are ORed onto the text box.
+int Column(int c) { return (5 * c + 1) / 2; }  // 0, 3, 5, 8, 10
+
 void Glyph(Image& img, int code, char ch) {
     Image t(12, 12, 0);
     const char s[2] = {ch, 0};
@@ -22,17 +27,25 @@ void Glyph(Image& img, int code, char ch) {
             if (t.get(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x);
     if (x1 < 0) return;
     const int gx = 16 * (code % 16), gy = 16 * (code / 16);
-    const int w = (x1 - x0 + 1) * 2, left = gx + (16 - w) / 2;
-    // Letters with descenders sit two pixels higher so that the tail fits the cell.
+    const int w = Column(x1 - x0) + 2, left = gx + (16 - w) / 2;
+    // Letters with descenders sit three pixels higher so that the tail fits the cell.
     const bool tail = ch == 'g' || ch == 'j' || ch == 'p' || ch == 'q' || ch == 'y' || ch == ',' || ch == ';';
-    const int shift = tail ? -2 : 0;
+    const int shift = tail ? -3 : 0;
+    auto lit = [&](int x, int y) { return x >= x0 && x <= x1 && y >= 0 && y < 12 && t.get(x, y) != 0; };
+    auto block = [&](int x, int y, int bw, int bh) {
+        for (int yy = y; yy < y + bh; ++yy)
+            if (yy >= 0 && yy < 16) kit::Fill(img, x, gy + yy, bw, 1, 0xFFFFFF);
+    };
     for (int y = 0; y < 12; ++y)
         for (int x = x0; x <= x1; ++x) {
-            if (!t.get(x, y)) continue;
-            for (int a = 0; a < 2; ++a) {
-                const int yy = (y - 1) * 2 + 1 + shift + a;
-                if (yy >= 0 && yy < 16) kit::Fill(img, left + (x - x0) * 2, gy + yy, 2, 1, 0xFFFFFF);
-            }
+            if (!lit(x, y)) continue;
+            const int px = left + Column(x - x0), py = (y - 1) * 2 + 1 + shift;
+            block(px, py, 2, 2);
+            if (lit(x + 1, y)) block(px, py, Column(x + 1 - x0) - Column(x - x0) + 2, 2);
+            // diagonal neighbours meet through the gap column
+            const int gap = left + Column(x - x0) + 2, next = left + Column(x + 1 - x0);
+            if (next > gap && !lit(x + 1, y) && (lit(x + 1, y + 1) || lit(x + 1, y - 1)))
+                block(gap, lit(x + 1, y + 1) ? py + 1 : py - 1, next - gap, 2);
         }
 }
 

@@ -71,7 +71,9 @@ ART_PICTURE(imgvsmod) {
     BigCaption(img, 248, 33, "VS", 34, 0xFFFFFF, 0xFF4A3C);
     // Game-over caption (0,56) 200x24.
     BigCaption(img, 100, 58, "GAME OVER", 22, 0xE0E8FF, 0x6C7CC8);
-    // Stage caption (200,72) 45x8.
+    // Stage caption (200,72) 45x8, on a dark plate so it reads over the brick wall.
+    RoundRect(img, 200, 72, 45, 8, 2, 0x241C3C);
+    kit::Fill(img, 201, 79, 43, 1, 0x141020);
     Label(img, 222, 72, "STAGE", kit::TextStyle{0xFFFFFF, 0xFFE080, kInk, 0, false});
     // Text-box tiles (264,0): a 3x3 grid of 8x8 tiles, centre plain navy.
     {

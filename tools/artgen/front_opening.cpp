@@ -166,15 +166,17 @@ namespace {
 void TitleLogo(Image& img) {
     Image band(320, 96, 0);
     // The word, with a deep extrusion down-right, an outline and a warm gradient.
+    // The opening splits the sheet after row 32, so the word with its extrusion and outline
+    // keeps to rows 0..31 and the pipe bar starts below them.
     double px = 56;
-    while (kit::CaptionWidth("Quarvel", px) > 194) px -= 1;
-    const int tx = 10, ty = 14;
+    while (kit::CaptionWidth("Quarvel", px) > 194 || kit::CaptionHeight("Quarvel", px) > 24) px -= 1;
+    const int tx = 10 + (194 - kit::CaptionWidth("Quarvel", px)) / 2, ty = 1;
     for (int d = 5; d >= 1; --d)
         kit::Caption(band, tx + d, ty + d, "Quarvel", px, kit::Solid(d > 3 ? 0x6A2C10 : 0xA8481C));
     kit::Caption(band, tx, ty, "Quarvel", px, kit::TextStyle{0xFFFCC0, 0xFF8C1C, 0x3C1808, 0, true});
     kit::AddOutline(band, 0, 0, 256, 96, kInk, true);
     // A pipe under the word, with a subtitle on it.
-    const int py = 72;
+    const int py = 42;
     Image pipe(256, 96, 0);
     for (int x = 8; x < 200; ++x)
         for (int r = 0; r < 14; ++r) {

@@ -264,6 +264,17 @@ void MouthAt(Canvas& c, float x, float y, Mouth m) {
         case Mouth::Flat:
             Flat(c, Rect(x, y, x + 2, y + 1), kEyeInk);
             break;
+        case Mouth::Cat:
+            for (int k = 0; k < 4; ++k) {
+                const float x0 = x - 0.5f + float(k), y0 = y + float(k % 2), y1 = y + float((k + 1) % 2);
+                Flat(c, Capsule(x0, y0, x0 + 1, y1, 0.35f), kEyeInk);
+            }
+            break;
+        case Mouth::Fang:
+            Flat(c, Rect(x, y, x + 3.5f, y + 1.5f), kMouth);
+            Flat(c, Rect(x + 2.3f, y, x + 3.2f, y + 1.2f), kSoftWhite);
+            Dot(c, x + 1, y + 1, 0xe05870);
+            break;
     }
 }
 

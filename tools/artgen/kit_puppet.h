@@ -70,7 +70,8 @@ void KeepOffEdges(Canvas& c);
 
 // ---- faces ----
 enum class Eye { Open, Blink, Happy, Wide, Sad, Dizzy, Angry, Sleepy, Shut, Cry };
-enum class Mouth { None, Smile, Open, Frown, Grin, Wavy, Flat, Shout };
+// Cat: a bunny's "w"; Fang: a grin with one sharp tooth.
+enum class Mouth { None, Smile, Open, Frown, Grin, Wavy, Flat, Shout, Cat, Fang };
 
 // Eyes of a 3/4 face looking left: front eye at (x, y) (top-left), back eye gap units right.
 void Eyes(Canvas& c, float x, float y, float gap, Eye e, int look, uint32_t iris = kEyeInk, uint32_t line = kEyeInk);

@@ -23,11 +23,14 @@ struct Look {
     Ramp pipe;         // tube shading
     bool stone;        // hardened: recessed channel and cracks
     bool glow;         // linked: a bright core line along the tube
+    bool rings;        // unlinked: dark bands across the tube
 };
 
-const Look kLinked{0xE8B860, {{0x0C5A78, 0x1898C0, 0x38C8E8, 0x90F0FF, 0xF0FFFF}}, false, true};
-const Look kUnlinked{0x9C7C5C, {{0x343C50, 0x4C5670, 0x68748C, 0x8A96AC, 0xB0BAC8}}, false, false};
-const Look kHard{0x8C8C94, {{0x3C3C44, 0x50505A, 0x64646E, 0x787882, 0x9898A2}}, true, false};
+// The three states differ in hue, in brightness (linked brightest, hardened darkest) and in
+// pattern (glowing core, banded tube, cracked stone), so they read without colour vision too.
+const Look kLinked{0xE8B860, {{0x0C5A78, 0x1898C0, 0x38C8E8, 0x90F0FF, 0xF0FFFF}}, false, true, false};
+const Look kUnlinked{0x7C5CA8, {{0x501840, 0x882868, 0xB84890, 0xE07CBC, 0xFFC0E4}}, false, false, true};
+const Look kHard{0x5C5C64, {{0x28282E, 0x383840, 0x484850, 0x5A5A62, 0x70707A}}, true, false, false};
 
 // Tube geometry: the tube centre line runs through the tile centre (10, 10) for straight
 // pieces and on a quarter circle of radius 10 around a tile corner for bends. s is the signed
@@ -35,6 +38,7 @@ const Look kHard{0x8C8C94, {{0x3C3C44, 0x50505A, 0x64646E, 0x787882, 0x9898A2}},
 struct Across {
     bool inside = false;
     double s = 0, ax = 0, ay = 0;
+    double along = 0;  // distance along the centre line, for the unlinked bands
 };
 
 constexpr double kHalf = 4.0;  // half body width: body is 8 pixels wide
@@ -44,10 +48,12 @@ Across TubeAt(int shape, int x, int y) {
     Across a;
     if (shape == 1) {
         a.s = (py - 10) / kHalf;
+        a.along = px;
         a.ax = 0;
         a.ay = 1;
     } else if (shape == 2) {
         a.s = (px - 10) / kHalf;
+        a.along = py;
         a.ax = 1;
         a.ay = 0;
     } else {
@@ -57,6 +63,7 @@ Across TubeAt(int shape, int x, int y) {
         const double dx = px - cx, dy = py - cy, d = std::sqrt(dx * dx + dy * dy);
         if (d < 1e-9) return a;
         a.s = (d - 10) / kHalf;
+        a.along = 10.0 * std::atan2(std::fabs(dy), std::fabs(dx));
         a.ax = dx / d;
         a.ay = dy / d;
     }
@@ -120,7 +127,7 @@ void DrawCracks(Image& img, int ox, int oy, int seed) {
         {13, 2, 12, 5, 15, 7, 17, 9},
         {4, 17, 7, 14, 9, 15, 12, 13},
     };
-    const uint32_t dark = 0x34343C, lip = 0xB4B4BC;
+    const uint32_t dark = 0x222228, lip = 0x8C8C96;
     for (int k = 0; k < 3; ++k) {
         const int* p = kPaths[(k + seed) % 3];
         for (int i = 0; i + 3 < 8; i += 2) {
@@ -150,6 +157,8 @@ void DrawPipe(Image& img, int ox, int oy, int shape, const Look& look) {
             if (!a.inside) continue;
             uint32_t c = look.pipe.c[TubeShade(a, look.stone)];
             if (look.glow && std::fabs(a.s) < 0.3) c = Mix(c, 0xFFFFD0, 150);
+            // bands every five pixels, centred so both openings of a tile meet between bands
+            if (look.rings && std::fmod(a.along + 2.5, 5.0) < 1.0) c = look.pipe.c[std::max(0, TubeShade(a, false) - 2)];
             img.set(ox + x, oy + y, c);
         }
 }

@@ -199,20 +199,29 @@ ART_PICTURE(imgsmp) {
 }
 
 ART_PICTURE(imghosi) {
-    const uint32_t colours[7] = {0xFF5050, 0xFFA030, 0xFFF050, 0x60F070, 0x50E8FF, 0x6080FF, 0xF070FF};
+    // The game draws a random cell every frame through one shared mask, so the seven cells are
+    // one eight-ray star in the characters' own colours, lit in three turns (cross, diagonals,
+    // all): the sparkles flicker and turn as they fly.
+    const uint32_t colours[7] = {0x40E0B0, 0xFF90C0, 0xF8E030, 0xFF7020, 0xB890F8, 0x90F040, 0xFFC840};
     for (int k = 0; k < 7; ++k) {
-        const int ox = 8 + 8 * k;
-        const uint32_t c = colours[k];
-        // plus-shaped twinkle with a white heart
-        Fill(img, ox + 3, 1, 2, 6, c);
-        Fill(img, ox + 1, 3, 6, 2, c);
+        const int ox = 8 + 8 * k, phase = k % 3;
+        const uint32_t c = colours[k], light = Mix(c, kWhite, 140), dim = Shade(c, 60);
+        const uint32_t cross = phase == 1 ? dim : (phase == 0 ? light : c);
+        const uint32_t diag = phase == 0 ? dim : (phase == 1 ? light : c);
+        for (int i = 0; i < 8; ++i) {
+            img.set(ox + i, i, diag);
+            img.set(ox + 7 - i, i, diag);
+        }
+        Fill(img, ox + 3, 0, 2, 8, cross);
+        Fill(img, ox + 0, 3, 8, 2, cross);
+        img.set(ox + 3, 0, Shade(cross, 75));
+        img.set(ox + 4, 7, Shade(cross, 75));
+        img.set(ox + 0, 4, Shade(cross, 75));
+        img.set(ox + 7, 3, Shade(cross, 75));
+        Fill(img, ox + 2, 2, 4, 4, c);
+        Fill(img, ox + 3, 2, 2, 4, light);
+        Fill(img, ox + 2, 3, 4, 2, light);
         Fill(img, ox + 3, 3, 2, 2, kWhite);
-        img.set(ox + 3, 0, Shade(c, 70));
-        img.set(ox + 4, 7, Shade(c, 70));
-        img.set(ox + 0, 4, Shade(c, 70));
-        img.set(ox + 7, 3, Shade(c, 70));
-        img.set(ox + 2, 2, Shade(c, 140));
-        img.set(ox + 5, 5, Shade(c, 80));
     }
     // one mask shared by all seven colours: the union of their shapes
     for (int y = 0; y < 8; ++y)

@@ -34,6 +34,24 @@ void Stalactite(Image& s, int x, int y, int len, uint32_t c) {
     s.set(x, y + len + 2, 0x80D0F0);  // a drip
 }
 
+// The deep cave's centrepiece: one giant glowing mushroom with a halo of spores.
+void GiantMushroom(Image& s, int cx, int base) {
+    for (int r = 22; r >= 14; r -= 4)  // halo rings, dithered
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+                if (dx * dx + dy * dy <= r * r && ((dx + dy) & 1) == 0) s.set(cx + dx, base - 30 + dy, Mix(s.get(cx + dx, base - 30 + dy), 0x40C0A0, 60));
+    InkLimb(s, cx, base, cx - 2, base - 26, 3.5, 0xD8E8D0);               // stem
+    InkOval(s, cx - 22, base - 44, 42, 22, 0x30B890);                     // cap
+    Fill(s, cx - 20, base - 25, 38, 2, 0x1C5C50);                         // gills
+    for (int i = 0; i < 6; ++i) FillCircle(s, cx - 15 + 6 * i, base - 37 + (i % 2) * 4, 2, 0xC8FFE8);  // glowing spots
+    const int spores[6][2] = {{-24, -52}, {-10, -58}, {14, -56}, {26, -48}, {-30, -36}, {30, -30}};
+    for (const auto& p : spores) {
+        s.set(cx + p[0], base + p[1], 0xC8FFE8);
+        s.set(cx + p[0] + 1, base + p[1], 0x60F0B0);
+    }
+    Fill(s, cx - 14, base, 28, 2, 0x1A2830);  // its mound
+}
+
 }  // namespace
 
 ART_PICTURE(imgstg2) {
@@ -73,6 +91,7 @@ ART_PICTURE(imgstg2) {
     }
     for (int i = 0; i < 12; ++i) Moss(s, 8 + rng.Int(104), 160 + rng.Int(190), 6 + rng.Int(8));
     for (int i = 0; i < 10; ++i) Stone(s, rng.Int(kStripW), 170 + rng.Int(180), 5 + rng.Int(6), 3 + rng.Int(3), 0x48606A);
+    GiantMushroom(s, 62, 296);
     DrawFrame(img, {0x4A5C68, 0x70F0C0, Pattern::Bricks, "Storm Marsh", 3});
     PlaceStrip(img, s);
 }

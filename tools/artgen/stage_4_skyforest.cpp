@@ -94,6 +94,28 @@ ART_PICTURE(imgstg4) {
         Fill(s, x - 2, y - 1, 5, 1, 0x80E8FF);
         Fill(s, x - 1, y - 2, 3, 1, 0xC0F8FF);
     }
+    // The hollow's centrepiece: an owl dozing in a lantern-lit nook.
+    {
+        const int cx = 60, cy = 262;
+        FillOval(s, cx - 20, cy - 22, 40, 46, 0x3A2414);
+        FillOval(s, cx - 17, cy - 19, 34, 40, 0x120C08);
+        FillOval(s, cx - 14, cy - 10, 28, 28, 0x5A3418);  // warm glow on the back wall
+        InkOval(s, cx - 10, cy - 8, 20, 24, 0x9C7C5C);    // owl body
+        InkOval(s, cx - 6, cy + 2, 12, 12, 0xE8D0A8);     // breast
+        for (int e = 0; e < 2; ++e) {
+            const int ex = cx - 6 + 7 * e;
+            FillCircle(s, ex + 2, cy - 2, 3, 0xFFF0C0);
+            Fill(s, ex, cy - 2, 5, 1, 0x3A2414);  // eyes shut: asleep
+        }
+        FillTri(s, cx - 1, cy + 1, cx + 2, cy + 1, cx + 0.5, cy + 4, 0xF0A030);  // beak
+        FillTri(s, cx - 10, cy - 8, cx - 6, cy - 8, cx - 9, cy - 13, 0x7A5C40);  // ear tufts
+        FillTri(s, cx + 10, cy - 8, cx + 6, cy - 8, cx + 9, cy - 13, 0x7A5C40);
+        Fill(s, cx - 16, cy + 16, 32, 3, 0x8A6038);  // the perch
+        Fill(s, cx - 16, cy + 16, 32, 1, 0xB08050);
+        Fill(s, cx + 12, cy + 6, 5, 9, 0xFFD060);  // a lantern
+        Fill(s, cx + 13, cy + 7, 3, 7, 0xFFF8C0);
+        Fill(s, cx + 12, cy + 5, 5, 1, kInk);
+    }
     DrawFrame(img, {0xB8CCE8, 0x3C80F0, Pattern::Marble, "Sky Forest", 5});
     PlaceStrip(img, s);
 }

@@ -56,6 +56,25 @@ ART_PICTURE(imgstg5) {
             if (s.get(x, y + 2) == 0x78C830 && s.get(x, y) != 0x78C830) s.set(x, y + 1, 0xC8FF70);
     }
     for (int i = 0; i < 16; ++i) Bubble(s, 4 + rng.Int(112), 170 + rng.Int(180), 1 + rng.Int(3));
+    // The caverns' centrepiece: an old stone idol head half sunk in the slime, eyes aglow.
+    {
+        const int cx = 60, top = 226;
+        RoundRect(s, cx - 18, top, 36, 44, 6, kInk);
+        RoundRect(s, cx - 17, top + 1, 34, 42, 5, 0x6A7060);
+        Fill(s, cx - 16, top + 2, 3, 40, 0x8A9080);   // lit edge
+        Fill(s, cx + 12, top + 2, 4, 40, 0x4C5244);   // shaded edge
+        Fill(s, cx - 14, top + 10, 28, 3, 0x3C4236);  // brow
+        for (int e = 0; e < 2; ++e) {
+            Fill(s, cx - 11 + 14 * e, top + 14, 8, 5, 0x142014);
+            Fill(s, cx - 9 + 14 * e, top + 15, 4, 3, 0xC8FF70);
+        }
+        Fill(s, cx - 3, top + 20, 6, 8, 0x5A604E);    // nose
+        Fill(s, cx - 9, top + 31, 18, 4, 0x142014);   // mouth
+        for (int i = 0; i < 4; ++i) Fill(s, cx - 8 + 5 * i, top + 31, 2, 2, 0xB8BCA8);  // teeth
+        for (int i = 0; i < 5; ++i) Drip(s, cx - 14 + 7 * i, top + 1, 4 + (i * 5) % 9);  // slime over the crown
+        Fill(s, cx - 24, top + 40, 48, 5, 0x78C830);  // the pool it sinks into
+        Fill(s, cx - 24, top + 40, 48, 1, 0xC8FF70);
+    }
     DrawFrame(img, {0x5A7030, 0xC0FF40, Pattern::Planks, "Vine Jungle", 6});
     PlaceStrip(img, s);
 }
