@@ -8,3 +8,10 @@ ninja -C build-release quarvel2
 for f in tests/replays/*.q2r; do
   build-release/quarvel2 --headless --replay "$f" --verify
 done
+# The sanitizer build made by the reliability steps, when it is there.
+if [ -x build-asan/quarvel2 ]; then
+  export LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp"
+  for f in tests/replays/*.q2r; do
+    build-asan/quarvel2 --headless --replay "$f" --verify
+  done
+fi
