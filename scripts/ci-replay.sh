@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Verifies the golden replays on the Release build too (the Debug and sanitizer builds verify
-# them in their test suites): the same input must give the same game on every build type.
+# Verifies the golden replays on the Release and sanitizer builds too (the Debug build verifies
+# them in its test suite): the same input must give the same game on every build type.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -G Ninja -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_BENCH=OFF

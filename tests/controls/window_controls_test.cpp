@@ -225,7 +225,7 @@ void StartDemoMatch(World& w) {
     w.match.Chara = {2, 5};
     w.match.Stage = 1;
     w.panel.CheckBox1 = w.panel.CheckBox2 = false;
-    w.shell.Scene = 1;
+    w.shell.Scene = SceneMatchSetUp;
     w.shell.SceneTimer = 0;
 }
 
@@ -249,7 +249,7 @@ TEST_P(PauseKey, FreezesEveryTimerAndResumesExactly) {
     };
     // Into the match frames, at a moment without screen shake (a shake draws from the generator
     // while presenting, paused or not).
-    while (ticks < 600 && (w.world->shell.Scene != 2 || w.world->match.MatchTimer < 40 || w.world->screen.ShakeFrames))
+    while (ticks < 600 && (w.world->shell.Scene != SceneMatch || w.world->match.MatchTimer < 40 || w.world->screen.ShakeFrames))
         both();
     ASSERT_EQ(w.world->shell.Scene, 2);
     ASSERT_EQ(Snapshot(*w.world), Snapshot(*ref));

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/scratch_files.h"
 #include "headless/headless.h"
 #include "shell/frame.h"
 #include "shell/savefile.h"
@@ -30,34 +31,15 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using scratch::Bytes;
 
 // A scratch folder inside the build folder, so that the executable can be hard-linked into it.
-class TempDir {
+class TempDir : public scratch::TempDir {
 public:
-    TempDir() {
-        std::string pattern = std::string(QUARVEL_BINARY_DIR) + "/reliability-XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string dir() const { return path_.string() + "/"; }
-
-private:
-    fs::path path_;
+    TempDir() : scratch::TempDir(std::string(QUARVEL_BINARY_DIR) + "/reliability-XXXXXX") {}
 };
-
-void WriteBytes(const std::string& path, const Bytes& b) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using scratch::ReadBytes;
+using scratch::WriteBytes;
 
 std::string ReadText(const std::string& path) {
     const Bytes b = ReadBytes(path);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "../common/scratch_files.h"
 #include "fakes.h"
 #include "shell/frame.h"
 #include "shell/panel.h"
@@ -22,34 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeWorld;
-using Bytes = std::vector<uint8_t>;
+using scratch::Bytes;
 
-class TempDir {
+// A scratch folder of this test's own.
+class TempDir : public scratch::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "quarvel-save-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string dir() const { return path_.string() + "/"; }
-    std::string file() const { return dir() + "Kez2Data.kez"; }
-
-private:
-    fs::path path_;
+    TempDir() : scratch::TempDir((std::filesystem::temp_directory_path() / "quarvel-save-XXXXXX").string()) {}
 };
-
-void WriteBytes(const std::string& path, const Bytes& b) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using scratch::ReadBytes;
+using scratch::WriteBytes;
 
 void PutLe(Bytes& b, size_t at, int32_t v) {
     for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(uint32_t(v) >> (8 * k));

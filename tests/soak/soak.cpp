@@ -20,7 +20,7 @@
 
 namespace {
 
-using quarvel::World;
+using namespace quarvel;
 using quarvel::headless::Event;
 using quarvel::headless::Runner;
 
@@ -46,17 +46,27 @@ const std::vector<std::string> kControls = {"UpDown1", "UpDown2", "UpDown3", "Sc
                                             "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
                                             "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9", "Button9"};
 
-// Scene numbers of the set-up entries a run is thrown into, with the game mode each needs.
+// The set-up entries a run is thrown into, with the game mode each needs.
 struct Forced {
     uint8_t scene;
     uint8_t mode;
     const char* name;
 };
 const std::vector<Forced> kForced = {
-    {23, 1, "ending"},        {22, 1, "game over"},     {25, 1, "ranking"},  {27, 0, "records"},
-    {7, 1, "opponent intro"}, {5, 2, "match result"},   {1, 2, "vs match"},  {1, 3, "practice match"},
-    {1, 4, "demo match"},     {11, 0, "opening"},       {13, 0, "title"},    {16, 0, "mode select"},
-    {3, 2, "chara select"},   {18, 2, "stage select"},
+    {SceneEndingSetUp, Mode1P, "ending"},
+    {SceneGameOver, Mode1P, "game over"},
+    {SceneRankingSetUp, Mode1P, "ranking"},
+    {SceneRecordsSetUp, ModeNone, "records"},
+    {SceneOpponentIntroSetUp, Mode1P, "opponent intro"},
+    {SceneMatchResultSetUp, ModeVs, "match result"},
+    {SceneMatchSetUp, ModeVs, "vs match"},
+    {SceneMatchSetUp, ModePractice, "practice match"},
+    {SceneMatchSetUp, ModeDemo, "demo match"},
+    {SceneOpeningSetUp, ModeNone, "opening"},
+    {SceneTitleSetUp, ModeNone, "title"},
+    {SceneModeSelectSetUp, ModeNone, "mode select"},
+    {SceneCharaSelectSetUp, ModeVs, "chara select"},
+    {SceneStageSelectSetUp, ModeVs, "stage select"},
 };
 
 uint64_t Fingerprint(const World& w) {

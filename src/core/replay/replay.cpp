@@ -301,7 +301,7 @@ bool Decode(const uint8_t* data, size_t size, Replay& out, std::string& error) {
         error = "the replay file is damaged: " + why;
         return false;
     }
-    if (check.shell.Scene != 1) {
+    if (check.shell.Scene != SceneMatchSetUp) {
         error = "the replay file is damaged (it does not start at a match set-up)";
         return false;
     }
@@ -428,7 +428,7 @@ void Recorder::BeforeTick(const World& w) {
     const ShellState& s = w.shell;
     if (active_ && !InMatch(s.Scene)) Finish(nullptr, WinnerAbandoned);  // a menu command left the match
     if (!active_) {
-        if (s.Scene != 1 || s.GameMode == ModeNone || (s.GameMode == ModeDemo && !record_demo)) return;
+        if (s.Scene != SceneMatchSetUp || s.GameMode == ModeNone || (s.GameMode == ModeDemo && !record_demo)) return;
         active_ = true;
         current_ = Replay{};
         Header& h = current_.header;

@@ -41,14 +41,14 @@ int main(int argc, char** argv) {
     static const char* kKeys[2][5] = {{"T", "V", "F", "H", "Control"}, {"Up", "Down", "Left", "Right", "Shift"}};
     for (uint32_t t = 1; t <= ticks; ++t) {
         World& w = runner.world();
-        if (w.shell.Scene == 2) {
+        if (w.shell.Scene == SceneMatch) {
             TakeSnapshot(w, snap, false);
             RestoreSnapshot(shadow, snap);
             shadow.cpu = cpu_keep;
             shadow.rng = rng_keep;
             for (uint8_t p = 0; p < 2; ++p) {
                 lcg = lcg * 1664525u + 1013904223u;
-                if (w.match.PlayerPhase[p] != 3 || (lcg >> 16) % 3 == 0) continue;  // a human pauses now and then
+                if (w.match.PlayerPhase[p] != PhaseControl || (lcg >> 16) % 3 == 0) continue;  // a human pauses now and then
                 CpuThink(shadow, p);
                 const uint8_t pad = shadow.match.CpuPad[p];
                 for (int b = 0; b < 5; ++b)
