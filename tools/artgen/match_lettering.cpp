@@ -25,7 +25,7 @@ namespace {
 using art::Image;
 using namespace art::kit;
 
-constexpr uint32_t kBlue = 0x3C7CF8, kRed = 0xF04848, kGold = 0xFFD040;
+constexpr uint32_t kBlue = 0x3C7CF8, kRed = 0xF04848;
 
 TextStyle Big(uint32_t top, uint32_t bottom, uint32_t shadow = 0x302040) {
     TextStyle st = Outlined(top, bottom);
