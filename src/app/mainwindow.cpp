@@ -155,8 +155,7 @@ void MainWindow::Tick() {
     // A replay being watched takes the tick; the player's own game waits.
     if (replays_->Tick()) return;
     // Pads, like keys, set their bits before the frame reads them.
-    controls_->pads.Poll(*controls_, QGuiApplication::applicationState() == Qt::ApplicationActive &&
-                                         world_.shell.MainEnabled && !controls_->dialog_open);
+    controls_->pads.Poll(*controls_, PadsAccepted());
     replays_->BeforeGameTick();
     formtimer(world_);
     replays_->AfterGameTick();

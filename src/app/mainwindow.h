@@ -81,6 +81,7 @@ private:
     int ChromeHeight() const;
     void KeepOnScreen();
     void InitControls();
+    bool PadsAccepted() const;
     bool WindowKey(QKeyEvent* k);  // pause and full-screen keys; true when taken
     void ApplyControlsDialog(int result);
     void FinishLeavingFullScreen();
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<AboutDialog> about_;
     std::unique_ptr<ReplayHost> replays_;  // recording every match, and watching replays
     QTimer timer_;
+    QTimer pause_poll_;  // reads the pads while paused, so Start resumes at once
     const Picture* back_ = nullptr;  // the back buffer last presented
     QImage converted_;               // its opaque copy, for surfaces that need one
     int dx_ = 0, dy_ = 0;

@@ -1,5 +1,6 @@
 // The main window's controls beyond the original: full screen, the pause key, the controls
 // dialog with remapped keys, and gamepads.
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
@@ -19,8 +20,17 @@ void MainWindow::InitControls() {
     controls_->keys = controls_->settings.keys;
     controls_->pads.SetPreferred(controls_->settings.pad_guids);
     controls_->on_start = [this] { TogglePause(); };
+    // Paused, the tick comes once a second; Start is read in between so that it resumes at once.
+    connect(&pause_poll_, &QTimer::timeout, this, [this] {
+        if (controls_->paused) controls_->pads.Poll(*controls_, PadsAccepted());
+    });
     // Once the window is on screen.
     if (controls_->settings.fullscreen) QTimer::singleShot(0, this, [this] { SetFullScreen(true); });
+}
+
+bool MainWindow::PadsAccepted() const {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && world_.shell.MainEnabled &&
+           !controls_->dialog_open;
 }
 
 bool MainWindow::Paused() const { return controls_ && (controls_->paused || controls_->dialog_open); }
@@ -28,6 +38,8 @@ bool MainWindow::Paused() const { return controls_ && (controls_->paused || cont
 void MainWindow::TogglePause() {
     if (!world_.shell.MainEnabled) return;  // the About box holds the window
     controls_->paused = !controls_->paused;
+    if (controls_->paused) pause_poll_.start(50);
+    else pause_poll_.stop();
     // The paused timer runs once a second; the first frame after it comes at the usual pace.
     if (!Paused() && timer_.interval() != 50) timer_.start(50);
 }

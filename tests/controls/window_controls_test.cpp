@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -167,21 +168,42 @@ TEST(ControlsDialog, ShowsTheMouseControlBoxes) {
     d->reject();
 }
 
+// A virtual game controller, opened, and detached again at the end of the test.
+class AttachedPad {
+public:
+    explicit AttachedPad(const char* name) {
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1u;
+        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1u;
+        desc.name = name;
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0) joy = SDL_JoystickOpen(index);
+        if (joy) id_ = SDL_JoystickInstanceID(joy);
+    }
+    ~AttachedPad() {
+        if (joy) SDL_JoystickClose(joy);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
+    }
+    void Press(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joy, b, down ? SDL_PRESSED : SDL_RELEASED);
+        SDL_JoystickUpdate();
+    }
+    SDL_Joystick* joy = nullptr;
+
+private:
+    SDL_JoystickID id_ = -1;
+};
+
 TEST(ControlsDialog, GivesAPadToTheOtherSide) {
     Window w;
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1u;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1u;
-    desc.name = "Dialog Pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* joy = SDL_JoystickOpen(index);
-    const int32_t id = SDL_JoystickInstanceID(joy);
+    AttachedPad pad("Dialog Pad");
+    ASSERT_NE(pad.joy, nullptr) << SDL_GetError();
     w.world->shell.Scene = 20;  // nothing runs: the pads are only polled
     w.window->Tick();
     ControlsDialog* d = w.window->OpenControlsDialog();
@@ -194,13 +216,9 @@ TEST(ControlsDialog, GivesAPadToTheOtherSide) {
     EXPECT_EQ(pads[0].player, 1);
     EXPECT_EQ(LoadControlsSettings().pad_guids[1], pads[0].guid);
     // The pad now plays on the right.
-    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
-    SDL_JoystickUpdate();
+    pad.Press(SDL_CONTROLLER_BUTTON_A, true);
     w.window->Input().pads.Poll(w.window->Input(), true);
     EXPECT_EQ(w.world->input.Pad, (std::array<uint8_t, 2>{0, PadButton}));
-    SDL_JoystickClose(joy);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
 }
 
 // The simulation values a pause must leave exactly as they were.
@@ -288,6 +306,24 @@ TEST(PauseKey, PadStartPausesAndResumes) {
     EXPECT_FALSE(w.window->IsActive());
     w.window->Input().PadStart();
     EXPECT_FALSE(w.window->Paused());
+}
+
+TEST(PauseKey, PadStartResumesWithoutWaitingForTheSlowPausedTick) {
+    Window w;
+    AttachedPad pad("Start Pad");
+    ASSERT_NE(pad.joy, nullptr) << SDL_GetError();
+    w.world->shell.Scene = 20;
+    w.window->Tick();  // the pad is seen and plays on the left
+    w.Tap(Qt::Key_P);
+    w.window->Tick();  // the paused tick: once a second from now on
+    ASSERT_TRUE(w.window->Paused());
+    ASSERT_EQ(w.world->shell.Timer1Interval, 1000);
+    pad.Press(SDL_CONTROLLER_BUTTON_START, true);
+    QElapsedTimer clock;
+    clock.start();
+    while (w.window->Paused() && clock.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(w.window->Paused()) << "Start waited for the next paused tick";
+    pad.Press(SDL_CONTROLLER_BUTTON_START, false);
 }
 
 TEST(PauseKey, RefusedWhileTheAboutBoxHoldsTheWindow) {
