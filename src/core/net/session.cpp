@@ -1,0 +1,333 @@
+#include "net/session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "shell/frame.h"
+
+namespace quarvel::net {
+
+uint8_t ChooseInputDelay(uint32_t rtt_ms, uint32_t tick_ms) {
+    if (tick_ms == 0) return 0;
+    const uint32_t one_way = rtt_ms / 2;
+    if (one_way <= tick_ms) return 0;
+    const uint32_t beyond = (one_way - tick_ms + tick_ms / 2) / tick_ms;
+    return uint8_t(std::min<uint32_t>(beyond, kMaxInputDelay));
+}
+
+void MakeStartState(const World& host_game, std::vector<uint8_t>& out) {
+    SimSnapshot snap;
+    TakeSnapshot(host_game, snap, false);
+    auto w = std::make_unique<World>();
+    RestoreSnapshot(*w, snap);
+    w->shell.SaveDir.clear();
+    // The mouse is not sent: each side would steer the other's digger with a cursor it never saw.
+    w->panel.CheckBox1 = false;
+    w->panel.CheckBox2 = false;
+    w->input = InputState{};
+    MenuVsClick(*w);
+    SerializeSim(*w, out);
+}
+
+bool EnterStartState(World& w, const std::vector<uint8_t>& start, const std::string& exe_dir, std::string& error) {
+    SimSnapshot snap;
+    if (!DeserializeSim(start.data(), start.size(), snap, error)) return false;
+    if (snap.shell.GameMode != ModeVs || snap.panel.CheckBox1 || snap.panel.CheckBox2) {
+        error = "the start state is not a VS game without mouse control";
+        return false;
+    }
+    w.shell.ExeDir = exe_dir;
+    if (w.shell.ExeDir.empty() || w.shell.ExeDir.back() != '/') w.shell.ExeDir += '/';
+    w.shell.SaveDir.clear();
+    RestoreSnapshot(w, snap);
+    return true;
+}
+
+// ---- Audio ----
+
+void SessionAudio::PlayEffect(const std::string& path) {
+    if (!silent && inner) inner->PlayEffect(path);
+}
+
+bool SessionAudio::MusicOpen(const std::string& path) {
+    want_path_ = path;
+    want_playing_ = false;
+    if (silent || !inner) return true;
+    device_path_ = path;
+    device_playing_ = false;
+    return inner->MusicOpen(path);
+}
+
+void SessionAudio::MusicPlay() {
+    want_playing_ = true;
+    if (silent || !inner) return;
+    device_playing_ = true;
+    inner->MusicPlay();
+}
+
+void SessionAudio::MusicStop() {
+    want_playing_ = false;
+    if (silent || !inner) return;
+    device_playing_ = false;
+    inner->MusicStop();
+}
+
+void SessionAudio::MusicClose() {
+    want_path_.clear();
+    want_playing_ = false;
+    if (silent || !inner) return;
+    device_path_.clear();
+    device_playing_ = false;
+    inner->MusicClose();
+}
+
+void SessionAudio::MusicRewind() {
+    if (!silent && inner) inner->MusicRewind();
+}
+
+bool SessionAudio::TakeMusicEnded() { return !silent && inner && inner->TakeMusicEnded(); }
+
+void SessionAudio::Reconcile() {
+    if (!inner || (want_path_ == device_path_ && want_playing_ == device_playing_)) return;
+    if (want_path_ != device_path_) {
+        inner->MusicStop();
+        inner->MusicClose();
+        device_path_.clear();
+        device_playing_ = false;
+        if (!want_path_.empty() && inner->MusicOpen(want_path_)) device_path_ = want_path_;
+    }
+    if (want_playing_ != device_playing_ && !device_path_.empty()) {
+        if (want_playing_) inner->MusicPlay();
+        else inner->MusicStop();
+        device_playing_ = want_playing_;
+    }
+}
+
+// ---- Session ----
+
+void Session::Start(World& w, const SessionOptions& o, WindowHost* window, AudioHost* audio) {
+    w_ = &w;
+    opt_ = o;
+    opt_.input_delay = std::min(opt_.input_delay, kMaxInputDelay);
+    present_ = window;
+    window_.inner = window;
+    window_.active = true;
+    audio_.inner = audio;
+    w.window = &window_;
+    w.audio = &audio_;
+    w.shell.AboutVisible = false;
+    current_ = 0;
+    local_.assign(opt_.input_delay, 0);  // the first ticks, before the first pad takes effect
+    remote_.clear();
+    used_.clear();
+    first_wrong_ = UINT32_MAX;
+    remote_tick_ = 0;
+    fresh_ = {};
+    final_.clear();
+    theirs_.clear();
+    checkpoints_.clear();
+    next_hash_ = kHashEvery;
+    sent_local_ = 0;
+    hashes_to_send_.clear();
+    desync_ = false;
+    desync_message_.clear();
+    stats_ = {};
+}
+
+uint32_t Session::confirmed() const { return std::min<uint32_t>(current_, uint32_t(remote_.size())); }
+
+uint8_t Session::RemotePadFor(uint32_t t) const {
+    if (t <= remote_.size()) return remote_[t - 1];
+    return remote_.empty() ? 0 : remote_.back();  // predicted: the last one known, repeated
+}
+
+void Session::RunTick(uint32_t t) {
+    World& w = *w_;
+    const uint8_t remote = RemotePadFor(t);
+    if (used_.size() < t) used_.resize(t);
+    used_[t - 1] = remote;
+    const uint8_t local = local_[t - 1];
+    w.input.Pad[opt_.local_side] = local;
+    w.input.Pad[1 - opt_.local_side] = remote;
+    w.input.MousePos = {0, 0};
+    w.shell.AboutVisible = false;
+    formtimer(w);
+    if (t % kHashEvery == 0) fresh_[(t / kHashEvery) % fresh_.size()] = {t, SimHash(w)};
+}
+
+void Session::Resimulate(uint32_t from) {
+    World& w = *w_;
+    ++stats_.rollbacks;
+    stats_.deepest_rollback = std::max(stats_.deepest_rollback, current_ - from + 1);
+    RestoreSnapshot(w, ring_[from % kRing]);
+    window_.inner = nullptr;
+    audio_.silent = true;
+    for (uint32_t t = from; t <= current_; ++t) {
+        if (t > from) TakeSnapshot(w, ring_[t % kRing]);
+        RunTick(t);
+        ++stats_.resimulated_ticks;
+    }
+    window_.inner = present_;
+    audio_.silent = false;
+    audio_.Reconcile();
+}
+
+void Session::CatchUp() {
+    if (first_wrong_ <= current_) Resimulate(first_wrong_);
+    first_wrong_ = UINT32_MAX;
+    FinalizeHashes();
+}
+
+StepResult Session::Advance(uint8_t local_pad) {
+    if (desync_) return StepResult::Desync;
+    CatchUp();
+    if (desync_) return StepResult::Desync;
+    const uint32_t n = current_ + 1;
+    const uint32_t known = uint32_t(remote_.size());
+    if (n > kMaxTick || (opt_.lockstep ? n > known : n > known + kMaxRollback)) {
+        ++stats_.stalls;
+        return StepResult::Stalled;
+    }
+    local_.push_back(local_pad & kPadMask);  // the pad of tick n + input delay
+    TakeSnapshot(*w_, ring_[n % kRing]);
+    RunTick(n);
+    current_ = n;
+    FinalizeHashes();
+    return desync_ ? StepResult::Desync : StepResult::Ran;
+}
+
+bool Session::OnInputs(uint32_t first_tick, const uint8_t* pads, size_t count) {
+    if (first_tick == 0 || count == 0 || count > kMaxInputsPerMessage) return false;
+    const uint64_t last = uint64_t(first_tick) + count - 1;
+    const uint64_t known = remote_.size();
+    // The other side runs at most kMaxRollback ticks past the pads it has of ours, and its pads
+    // reach at most its input delay further; anything beyond is not from an honest peer.
+    const uint64_t horizon = uint64_t(local_.size()) + 2 * (kMaxRollback + kMaxInputDelay);
+    if (first_tick > known + 1 || last > horizon) return false;
+    for (uint64_t t = first_tick; t <= std::min(last, known); ++t)
+        if (remote_[t - 1] != (pads[t - first_tick] & kPadMask)) return false;
+    for (uint64_t t = known + 1; t <= last; ++t) {
+        const uint8_t pad = pads[t - first_tick] & kPadMask;
+        remote_.push_back(pad);
+        if (t <= current_ && used_[t - 1] != pad) first_wrong_ = std::min(first_wrong_, uint32_t(t));
+    }
+    remote_tick_ = std::max(remote_tick_, uint32_t(std::min<uint64_t>(last, kMaxTick)));
+    return true;
+}
+
+void Session::OnRemoteTick(uint32_t tick) {
+    if (tick <= kMaxTick) remote_tick_ = std::max(remote_tick_, tick);
+}
+
+int32_t Session::Advantage(uint32_t one_way_ticks) const {
+    return int32_t(current_) - int32_t(remote_tick_ + one_way_ticks);
+}
+
+void Session::CompareHash(uint32_t tick, uint64_t mine, uint64_t theirs) {
+    if (mine == theirs || desync_) return;
+    desync_ = true;
+    char text[160];
+    std::snprintf(text, sizeof text, "the two games differ at tick %u (here %016llx, there %016llx)", tick,
+                  static_cast<unsigned long long>(mine), static_cast<unsigned long long>(theirs));
+    desync_message_ = text;
+}
+
+void Session::FinalizeHashes() {
+    const uint32_t c = confirmed();
+    while (next_hash_ <= c) {
+        const TickHash& f = fresh_[(next_hash_ / kHashEvery) % fresh_.size()];
+        if (f.tick != next_hash_) break;  // cannot happen: the ring spans more than the rollback
+        final_.push_back(f);
+        if (final_.size() > 64) final_.pop_front();
+        hashes_to_send_.push_back(f);
+        if (f.tick % replay::kCheckpointEvery == 0) checkpoints_.push_back(f.hash);
+        for (auto it = theirs_.begin(); it != theirs_.end();) {
+            if (it->tick == f.tick) {
+                CompareHash(f.tick, f.hash, it->hash);
+                it = theirs_.erase(it);
+            } else if (it->tick < f.tick) {
+                it = theirs_.erase(it);  // older than anything still kept here
+            } else {
+                ++it;
+            }
+        }
+        next_hash_ += kHashEvery;
+    }
+}
+
+void Session::OnHash(uint32_t tick, uint64_t hash) {
+    if (tick == 0 || tick % kHashEvery != 0 || tick > kMaxTick) return;
+    for (const TickHash& f : final_)
+        if (f.tick == tick) {
+            CompareHash(tick, f.hash, hash);
+            return;
+        }
+    if (tick < next_hash_) return;  // too old to compare: dropped
+    if (theirs_.size() >= 64) theirs_.pop_front();
+    theirs_.push_back({tick, hash});
+}
+
+void Session::TakeOutgoing(uint64_t token, std::vector<Message>& out) {
+    while (sent_local_ < local_.size()) {
+        Message m;
+        m.kind = Kind::Inputs;
+        m.token = token;
+        m.tick = sent_local_ + 1;
+        const size_t n = std::min<size_t>(kMaxInputsPerMessage, local_.size() - sent_local_);
+        m.pads.assign(local_.begin() + sent_local_, local_.begin() + ptrdiff_t(sent_local_ + n));
+        sent_local_ += uint32_t(n);
+        out.push_back(std::move(m));
+    }
+    for (const TickHash& h : hashes_to_send_) {
+        Message m;
+        m.kind = Kind::Hash;
+        m.token = token;
+        m.tick = h.tick;
+        m.value = h.hash;
+        out.push_back(std::move(m));
+    }
+    hashes_to_send_.clear();
+}
+
+replay::Replay Session::MakeReplay(const std::vector<uint8_t>& start) const {
+    replay::Replay r;
+    // Up to the last tick whose state is known to be right: now when nothing is predicted, else
+    // the newest confirmed hash.
+    uint32_t end = 0;
+    uint64_t final_hash = 0;
+    if (confirmed() == current_ && w_) {
+        end = current_;
+        final_hash = SimHash(*w_);
+    } else if (!final_.empty()) {
+        end = final_.back().tick;
+        final_hash = final_.back().hash;
+    }
+    r.start = start;
+    r.ticks.resize(end);
+    for (uint32_t t = 1; t <= end; ++t) {
+        replay::TickInput& in = r.ticks[t - 1];
+        in.pad[opt_.local_side] = local_[t - 1];
+        in.pad[1 - opt_.local_side] = remote_[t - 1];
+    }
+    for (size_t i = 0; i < checkpoints_.size() && (i + 1) * replay::kCheckpointEvery <= end; ++i)
+        r.checkpoints.push_back(checkpoints_[i]);
+    replay::Header& h = r.header;
+    h.game_version = replay::GameVersion();
+    h.date = int64_t(std::time(nullptr));
+    h.mode = ModeVs;
+    if (w_) {
+        h.chara = {uint8_t(w_->match.Chara[0] & 7), uint8_t(w_->match.Chara[1] & 7)};
+        h.kind = w_->shell.PlayerKind;
+        h.stage = uint8_t(w_->match.Stage & 7);
+        h.rules = replay::ReadPanel(w_->panel);
+        const auto& wins = w_->match.WinCount;
+        h.winner = wins[0] > wins[1] ? replay::WinnerLeft : wins[1] > wins[0] ? replay::WinnerRight : replay::WinnerNone;
+    }
+    h.length = end;
+    h.final_hash = final_hash;
+    return r;
+}
+
+}  // namespace quarvel::net

@@ -1,0 +1,153 @@
+// A network VS session on the game's own terms: two games run the same deterministic
+// simulation from the same start state, each feeding its own player's pad in at once and the
+// other's as it arrives. A missing pad is predicted (the last one known, repeated); when the real
+// one differs, the session restores the snapshot taken before that tick and simulates again up to
+// now, silently. Beyond kMaxRollback predicted ticks it waits instead. Hashes of confirmed ticks
+// are compared with the other side's, so the two games can never drift apart unnoticed.
+//
+// No sockets here: the net host moves the messages (protocol.h) and calls these entry points;
+// the tests run two sessions against each other through a simulated line.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "net/protocol.h"
+#include "platform/host.h"
+#include "replay/replay.h"
+#include "replay/state.h"
+#include "world.h"
+
+namespace quarvel::net {
+
+inline constexpr uint32_t kMaxRollback = 8;  // predicted ticks at most; then the session waits
+inline constexpr uint32_t kHashEvery = 10;   // a confirmed tick's hash is exchanged every 10 ticks
+inline constexpr uint8_t kLockstepDelay = 3;
+
+// The local input delay for a measured round trip: the share of the one-way time beyond one
+// tick is covered by delay, the rest by rollback, so rollbacks stay a tick or two deep.
+uint8_t ChooseInputDelay(uint32_t rtt_ms, uint32_t tick_ms);
+
+// The state both games start from: the host's game (its rules, records and random generator)
+// put into VS Mode. Mouse control is switched off, since the mouse is not sent.
+void MakeStartState(const World& host_game, std::vector<uint8_t>& out);
+// Sets w (a World of its own, never the player's game) on a start state; a session never writes
+// the save file.
+bool EnterStartState(World& w, const std::vector<uint8_t>& start, const std::string& exe_dir, std::string& error);
+
+// The audio of a session: effects and music of the ticks simulated again are not heard; after
+// them the music is brought to what the simulation now plays, without restarting a piece that
+// was already playing.
+class SessionAudio : public AudioHost {
+public:
+    AudioHost* inner = nullptr;
+    bool silent = false;
+    void PlayEffect(const std::string& path) override;
+    bool MusicOpen(const std::string& path) override;
+    void MusicPlay() override;
+    void MusicStop() override;
+    void MusicClose() override;
+    void MusicRewind() override;
+    bool TakeMusicEnded() override;
+    // After the silent ticks: the device follows the simulation's last music commands.
+    void Reconcile();
+
+private:
+    std::string want_path_, device_path_;
+    bool want_playing_ = false, device_playing_ = false;
+};
+
+struct SessionOptions {
+    uint8_t local_side = 0;  // 0: the host, on the left; 1: the guest, on the right
+    uint8_t input_delay = 0;
+    bool lockstep = false;  // wait for the other's pad instead of predicting it
+};
+
+enum class StepResult { Ran, Stalled, Desync };
+
+struct SessionStats {
+    uint32_t rollbacks = 0;
+    uint32_t deepest_rollback = 0;
+    uint64_t resimulated_ticks = 0;
+    uint32_t stalls = 0;  // Advance calls that had to wait
+};
+
+class Session {
+public:
+    // w is on the start state (EnterStartState). Frames go to `window` and sounds to `audio`
+    // (null: nowhere); both are kept quiet while ticks are simulated again.
+    void Start(World& w, const SessionOptions& o, WindowHost* window, AudioHost* audio);
+
+    // Runs the next tick with the local player's pad (the pad bits pressed since the last tick
+    // ran), unless it must wait for the other side; a Stalled call did not use the pad.
+    StepResult Advance(uint8_t local_pad);
+    // Applies late pads now (a rollback if needed) without running a new tick.
+    void CatchUp();
+
+    // From the other side. False when the message is outside the window this session accepts
+    // (a gap, pads that contradict ones already received, ticks too far ahead); it is dropped.
+    bool OnInputs(uint32_t first_tick, const uint8_t* pads, size_t count);
+    void OnHash(uint32_t tick, uint64_t hash);
+    void OnRemoteTick(uint32_t tick);  // how far the other side is (from its pings and pads)
+
+    // To the other side: pads and hashes not sent yet, as messages with the given token.
+    void TakeOutgoing(uint64_t token, std::vector<Message>& out);
+
+    uint32_t tick() const { return current_; }
+    // Ticks run with both pads known (and simulated again where a prediction was wrong).
+    uint32_t confirmed() const;
+    uint32_t remote_tick() const { return remote_tick_; }
+    // How many ticks this side runs ahead of the other, given the one-way time in ticks; a side
+    // far ahead waits a tick now and then so that neither keeps predicting the other.
+    int32_t Advantage(uint32_t one_way_ticks) const;
+    bool desynced() const { return desync_; }
+    const std::string& desync_message() const { return desync_message_; }
+    const SessionStats& stats() const { return stats_; }
+    const SessionOptions& options() const { return opt_; }
+    World& world() { return *w_; }
+
+    // The confirmed part of the session as a replay (for diagnosis after a desync, or to keep).
+    replay::Replay MakeReplay(const std::vector<uint8_t>& start) const;
+
+private:
+    void RunTick(uint32_t t);
+    void Resimulate(uint32_t from);
+    void FinalizeHashes();
+    void CompareHash(uint32_t tick, uint64_t mine, uint64_t theirs);
+    uint8_t RemotePadFor(uint32_t t) const;
+
+    World* w_ = nullptr;
+    SessionOptions opt_;
+    replay::ReplayWindow window_;
+    SessionAudio audio_;
+    WindowHost* present_ = nullptr;
+
+    uint32_t current_ = 0;
+    std::vector<uint8_t> local_;      // local_[t - 1]: the local pad of tick t
+    std::vector<uint8_t> remote_;     // remote_[t - 1]: the other's confirmed pad of tick t
+    std::vector<uint8_t> used_;       // used_[t - 1]: the other's pad tick t was run with
+    uint32_t first_wrong_ = UINT32_MAX;  // the first tick run with a wrong prediction
+    uint32_t remote_tick_ = 0;
+
+    static constexpr size_t kRing = 16;
+    std::array<SimSnapshot, kRing> ring_;  // ring_[t % kRing]: the state before tick t
+    struct TickHash {
+        uint32_t tick = 0;
+        uint64_t hash = 0;
+    };
+    std::array<TickHash, 8> fresh_{};  // hashes of ticks t % kHashEvery == 0 as last simulated
+    std::deque<TickHash> final_;       // confirmed hashes, the newest kept
+    std::deque<TickHash> theirs_;      // the other's hashes not compared yet
+    std::vector<uint64_t> checkpoints_;  // confirmed hashes every replay::kCheckpointEvery ticks
+    uint32_t next_hash_ = kHashEvery;
+    uint32_t sent_local_ = 0;
+    std::vector<TickHash> hashes_to_send_;
+
+    bool desync_ = false;
+    std::string desync_message_;
+    SessionStats stats_;
+};
+
+}  // namespace quarvel::net

@@ -1,0 +1,183 @@
+// The byte form of the session messages: every kind survives a round trip, and anything that is
+// not exactly one well-formed message (cut short, padded, out of range) is refused whole.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "net/protocol.h"
+#include "net/session.h"
+
+namespace quarvel::test {
+namespace {
+
+using net::Kind;
+using net::Message;
+
+std::vector<Message> Samples() {
+    std::vector<Message> v;
+    Message m;
+    m.kind = Kind::Hello;
+    m.game_version = "1.2.3";
+    v.push_back(m);
+    m = {};
+    m.kind = Kind::Refuse;
+    m.refuse = net::RefuseReason::Busy;
+    m.game_version = "0.9";
+    v.push_back(m);
+    m = {};
+    m.kind = Kind::Welcome;
+    m.token = 0x1122334455667788ull;
+    m.lockstep = true;
+    m.lockstep_delay = 3;
+    m.start = {1, 2, 3, 4, 5};
+    v.push_back(m);
+    m = {};
+    m.kind = Kind::Ready;
+    m.token = 9;
+    v.push_back(m);
+    m = {};
+    m.kind = Kind::Inputs;
+    m.token = 9;
+    m.tick = 17;
+    m.pads = {0, 1, 2, 4, 8, 16, 31};
+    v.push_back(m);
+    for (Kind k : {Kind::Hash, Kind::Ping, Kind::Pong}) {
+        m = {};
+        m.kind = k;
+        m.token = 9;
+        m.tick = 40;
+        m.value = 0xfeedfacecafebeefull;
+        v.push_back(m);
+    }
+    m = {};
+    m.kind = Kind::Bye;
+    m.token = 9;
+    m.bye = net::ByeReason::Desync;
+    v.push_back(m);
+    return v;
+}
+
+TEST(Protocol, EveryKindSurvivesARoundTrip) {
+    for (const Message& m : Samples()) {
+        SCOPED_TRACE(int(m.kind));
+        const auto bytes = net::Encode(m);
+        Message back;
+        ASSERT_TRUE(net::Decode(bytes.data(), bytes.size(), back));
+        EXPECT_EQ(back.kind, m.kind);
+        EXPECT_EQ(back.token, m.token);
+        EXPECT_EQ(back.tick, m.tick);
+        EXPECT_EQ(back.value, m.value);
+        EXPECT_EQ(back.pads, m.pads);
+        EXPECT_EQ(back.start, m.start);
+        EXPECT_EQ(back.game_version, m.game_version);
+        EXPECT_EQ(net::Encode(back), bytes);
+    }
+}
+
+TEST(Protocol, CutOrPaddedMessagesAreRefused) {
+    for (const Message& m : Samples()) {
+        SCOPED_TRACE(int(m.kind));
+        auto bytes = net::Encode(m);
+        Message back;
+        for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(net::Decode(bytes.data(), n, back)) << n << " bytes";
+        bytes.push_back(0);
+        EXPECT_FALSE(net::Decode(bytes.data(), bytes.size(), back));
+    }
+}
+
+TEST(Protocol, ValuesOutOfRangeAreRefused) {
+    struct Bad {
+        const char* what;
+        std::function<void(Message&)> spoil;
+    };
+    Message inputs = Samples()[4];
+    Message welcome = Samples()[2];
+    const std::vector<std::pair<Message, Bad>> cases = {
+        {inputs, {"a pad bit the game does not have", [](Message& m) { m.pads[0] = 32; }}},
+        {inputs, {"tick 0", [](Message& m) { m.tick = 0; }}},
+        {inputs, {"a tick past any session", [](Message& m) { m.tick = net::kMaxTick + 1; }}},
+        {inputs, {"no pads", [](Message& m) { m.pads.clear(); }}},
+        {inputs, {"too many pads", [](Message& m) { m.pads.assign(net::kMaxInputsPerMessage + 1, 0); }}},
+        {welcome, {"an input delay past the cap", [](Message& m) { m.lockstep_delay = net::kMaxInputDelay + 1; }}},
+        {welcome, {"no start state", [](Message& m) { m.start.clear(); }}},
+    };
+    for (auto [m, bad] : cases) {
+        SCOPED_TRACE(bad.what);
+        bad.spoil(m);
+        const auto bytes = net::Encode(m);
+        Message back;
+        EXPECT_FALSE(net::Decode(bytes.data(), bytes.size(), back));
+    }
+    // Byte-level spoils: magic, kind, a version string with a control character, a bad reason.
+    auto hello = net::Encode(Samples()[0]);
+    Message back;
+    auto spoiled = hello;
+    spoiled[0] = 'X';
+    EXPECT_FALSE(net::Decode(spoiled.data(), spoiled.size(), back));
+    spoiled = hello;
+    spoiled[4] = 0;
+    EXPECT_FALSE(net::Decode(spoiled.data(), spoiled.size(), back));
+    spoiled = hello;
+    spoiled.back() = '\n';
+    EXPECT_FALSE(net::Decode(spoiled.data(), spoiled.size(), back));
+    auto bye = net::Encode(Samples().back());
+    bye.back() = 0;
+    EXPECT_FALSE(net::Decode(bye.data(), bye.size(), back));
+}
+
+TEST(InputDelay, GrowsWithTheRoundTripUpToTheCap) {
+    const struct {
+        uint32_t rtt;
+        uint8_t delay;
+    } table[] = {{0, 0}, {60, 0}, {100, 0}, {150, 1}, {250, 2}, {400, 3}, {2000, 3}};
+    for (const auto& row : table) EXPECT_EQ(net::ChooseInputDelay(row.rtt, 50), row.delay) << row.rtt << " ms";
+}
+
+TEST(SessionWindow, PadsOutsideTheWindowAreDropped) {
+    auto w = std::make_unique<World>();
+    std::vector<uint8_t> start;
+    {
+        auto game = std::make_unique<World>();
+        net::MakeStartState(*game, start);
+    }
+    std::string error;
+    ASSERT_TRUE(net::EnterStartState(*w, start, std::string(QUARVEL_BINARY_DIR) + "/", error)) << error;
+    net::Session s;
+    s.Start(*w, {0, 0, false}, nullptr, nullptr);
+    const uint8_t pads[3] = {1, 2, 4};
+    EXPECT_FALSE(s.OnInputs(2, pads, 3)) << "a gap";
+    EXPECT_TRUE(s.OnInputs(1, pads, 3));
+    EXPECT_TRUE(s.OnInputs(1, pads, 2)) << "a repeat changes nothing";
+    const uint8_t other[1] = {8};
+    EXPECT_FALSE(s.OnInputs(3, other, 1)) << "a pad that contradicts one received";
+    EXPECT_FALSE(s.OnInputs(4, pads, 0));
+    const uint8_t far[1] = {0};
+    EXPECT_FALSE(s.OnInputs(4 + 2 * (net::kMaxRollback + net::kMaxInputDelay), far, 1)) << "far ahead";
+    // The three received pads let three ticks run without predicting, then eight predicted.
+    for (int i = 0; i < 3 + int(net::kMaxRollback); ++i) EXPECT_EQ(s.Advance(0), net::StepResult::Ran) << i;
+    EXPECT_EQ(s.Advance(0), net::StepResult::Stalled);
+    EXPECT_EQ(s.confirmed(), 3u);
+}
+
+TEST(StartState, TheHostsGameGoesIntoVsModeWithoutTheMouse) {
+    auto game = std::make_unique<World>();
+    game->panel.CheckBox1 = true;
+    game->panel.UpDown1 = 4;
+    std::vector<uint8_t> start;
+    net::MakeStartState(*game, start);
+    auto w = std::make_unique<World>();
+    std::string error;
+    ASSERT_TRUE(net::EnterStartState(*w, start, std::string(QUARVEL_BINARY_DIR) + "/", error)) << error;
+    EXPECT_EQ(w->shell.GameMode, ModeVs);
+    EXPECT_FALSE(w->panel.CheckBox1);
+    EXPECT_EQ(w->panel.UpDown1, 4) << "the host's rules";
+    EXPECT_TRUE(w->shell.SaveDir.empty());
+    // Anything else is refused: a start state must be a VS game.
+    std::vector<uint8_t> plain;
+    SerializeSim(*game, plain);
+    EXPECT_FALSE(net::EnterStartState(*w, plain, std::string(QUARVEL_BINARY_DIR) + "/", error));
+}
+
+}  // namespace
+}  // namespace quarvel::test
