@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libstb-dev
-  libxxhash-dev zlib1g-dev
+  libxxhash-dev zlib1g-dev libenet-dev
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
   file dpkg-dev desktop-file-utils appstream man-db

@@ -36,6 +36,10 @@ const OptionSpec kOptions[] = {
     {"export-pictures", "DIR", "write every picture of the game as PNG into DIR", Kind::Headless},
     {"record", "FILE", "headless: record the first match of the run into FILE", Kind::Headless},
     {"verify", nullptr, "headless: with --replay, check the replay's recorded state hashes", Kind::Headless},
+    {"net-host", "PORT", "headless: host a network VS game on UDP PORT, the left side", Kind::Headless},
+    {"net-join", "HOST:PORT", "headless: join a network VS game, the right side", Kind::Headless},
+    {"net-setup", "FILE", "headless: with --net-host, the events run on the host's game before it hosts", Kind::Headless},
+    {"lockstep", nullptr, "headless: with --net-host, wait for every pad instead of predicting", Kind::Headless},
     {"replay", "FILE", "watch the replay FILE in the window (with --headless: play it)", Kind::Window},
     // Qt's own options for a window run; QApplication takes them.
     {"platform", "NAME", "window: Qt platform plugin (xcb, wayland, offscreen ...)", Kind::Qt},

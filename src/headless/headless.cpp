@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,6 +70,8 @@ int KeyCode(const std::string& name) {
 }
 
 }  // namespace
+
+int KeyCodeOf(const std::string& name) { return KeyCode(name); }
 
 std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::string& error) {
     std::vector<Event> events;
@@ -282,6 +285,9 @@ void DumpState(const World& w, std::ostream& out) {
     out << ",\"PendingAttack\":"; JsonArray(out, m.PendingAttack);
     out << ",\"DiggerAct\":"; JsonArray(out, m.DiggerAct);
     out << ",\"Field\":"; JsonArray(out, m.Field);
+    out << ",\"CursorX\":"; JsonArray(out, std::array<int, 2>{m.CursorX[0][0], m.CursorX[1][0]});
+    out << ",\"CursorY\":"; JsonArray(out, std::array<int, 2>{m.CursorY[0][0], m.CursorY[1][0]});
+    out << ",\"SelectSlot\":"; JsonArray(out, w.front.SelectSlot);
     out << ",\"HighScores\":"; JsonArray(out, w.save.HighScores);
     out << ",\"SeRequest\":"; JsonArray(out, w.sound.SeRequest);
     out << ",\"SePlaying\":" << int(w.sound.SePlaying);
@@ -292,6 +298,9 @@ void DumpState(const World& w, std::ostream& out) {
     out << ",\"PanelVisible\":" << (w.panel.Visible ? "true" : "false");
     out << ",\"AboutVisible\":" << (s.AboutVisible ? "true" : "false");
     out << ",\"Timer1Interval\":" << s.Timer1Interval;
+    char hash[20];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(SimHash(w)));
+    out << ",\"SimHash\":\"" << hash << "\"";
     out << "}\n";
 }
 
@@ -312,7 +321,8 @@ int Usage(const std::string& why) {
     std::cerr << "quarvel2: " << why << "\n"
               << "usage: quarvel2 [--headless --frames N [--seed S] [--events FILE] [--screenshot FILE.png] "
                  "[--dump-state] [--save-dir DIR] [--record FILE]] | [--headless --replay FILE --verify "
-                 "[--screenshot FILE.png] [--dump-state]] | [--export-pictures DIR]\n";
+                 "[--screenshot FILE.png] [--dump-state]] | [--headless (--net-host PORT [--net-setup FILE] [--lockstep] | --net-join HOST:PORT) --frames N "
+                 "[--events FILE] [--dump-state] [--record FILE]] | [--export-pictures DIR]\n";
     return 2;
 }
 
@@ -373,6 +383,9 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
     bool have_seed = false;
     std::string events_path, screenshot, export_dir, save_dir;
     ReplayOptions replay_opts;
+    NetRun net;
+    bool net_mode = false, net_join = false;
+    std::string net_setup;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -407,6 +420,27 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
             if (!value(replay_opts.record)) return Usage("--record needs a file");
         }
         // ---- end of the replay options ----
+        else if (arg == "--net-host") {
+            uint64_t port = 0;
+            if (!value(v) || !ParseUint(v, port) || port == 0 || port > 65535) return Usage("--net-host needs a UDP port (1-65535)");
+            net.host = true;
+            net.port = uint16_t(port);
+            net_mode = true;
+        } else if (arg == "--net-join") {
+            uint64_t port = 0;
+            const auto colon = value(v) ? v.rfind(':') : std::string::npos;
+            if (colon == std::string::npos || colon == 0 || !ParseUint(v.substr(colon + 1), port) || port == 0 ||
+                port > 65535)
+                return Usage("--net-join needs HOST:PORT");
+            net.address = v.substr(0, colon);
+            net.port = uint16_t(port);
+            net_mode = true;
+            net_join = true;
+        } else if (arg == "--net-setup") {
+            if (!value(net_setup)) return Usage("--net-setup needs a file");
+        } else if (arg == "--lockstep") {
+            net.lockstep = true;
+        }
         else {
             return Usage("unknown argument '" + arg + "'");
         }
@@ -423,6 +457,36 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
         return VerifyReplay(replay_opts.replay, exe_dir, screenshot, dump);
     }
     if (!have_frames) return Usage("--headless needs --frames N");
+    if (net_mode || !net_setup.empty() || net.lockstep) {
+        if (net.host == net_join) return Usage("a network game needs one of --net-host PORT and --net-join HOST:PORT");
+        if (net_join && (!net_setup.empty() || net.lockstep))
+            return Usage("--net-setup and --lockstep are the host's: the guest plays the host's rules");
+        if (!screenshot.empty() || !save_dir.empty()) return Usage("--screenshot and --save-dir do not go with a network game");
+        if (frames == 0) return Usage("--frames must be at least 1 in a network game");
+        std::string error;
+        std::vector<Event> events;
+        if (!events_path.empty()) {
+            auto loaded = LoadEvents(events_path, error);
+            if (!loaded || !CheckNetEvents(*loaded, error)) {
+                std::cerr << "quarvel2: " << (loaded ? events_path + ": " : "") << error << "\n";
+                return 2;
+            }
+            events = std::move(*loaded);
+        }
+        if (!net_setup.empty()) {
+            auto loaded = LoadEvents(net_setup, error);
+            if (!loaded) {
+                std::cerr << "quarvel2: " << error << "\n";
+                return 2;
+            }
+            net.setup = std::move(*loaded);
+        }
+        net.frames = uint32_t(frames);
+        net.seed = have_seed ? seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+        net.dump = dump;
+        net.record = replay_opts.record;
+        return RunNetworkGame(net, events, exe_dir);
+    }
 
     std::vector<Event> events;
     if (!events_path.empty()) {

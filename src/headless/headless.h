@@ -61,6 +61,25 @@ void DumpState(const World& w, std::ostream& out);
 
 bool WritePng(const Picture& pic, const std::string& path);
 
+// The old virtual-key code of a key name of the events scripts; -1 when unknown.
+int KeyCodeOf(const std::string& name);
+
+// One side of a network VS game (netrun.cpp).
+struct NetRun {
+    bool host = false;
+    uint16_t port = 0;
+    std::string address;  // --net-join's host
+    bool lockstep = false;
+    std::vector<Event> setup;  // the host's own game before it hosts
+    uint32_t frames = 0;
+    uint64_t seed = 0;
+    bool dump = false;
+    std::string record;
+};
+// Only the player's keys travel: anything else in a network game's script is refused.
+bool CheckNetEvents(const std::vector<Event>& events, std::string& error);
+int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std::string& exe_dir);
+
 // quarvel2 --headless ... / --export-pictures DIR. Returns the process exit code.
 int RunCommandLine(int argc, char** argv, const std::string& exe_dir);
 

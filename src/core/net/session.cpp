@@ -213,7 +213,6 @@ bool Session::OnInputs(uint32_t first_tick, const uint8_t* pads, size_t count) {
         remote_.push_back(pad);
         if (t <= current_ && used_[t - 1] != pad) first_wrong_ = std::min(first_wrong_, uint32_t(t));
     }
-    remote_tick_ = std::max(remote_tick_, uint32_t(std::min<uint64_t>(last, kMaxTick)));
     return true;
 }
 

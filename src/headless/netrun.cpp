@@ -1,0 +1,138 @@
+// quarvel2 --headless --net-host PORT | --net-join HOST:PORT: one side of a network VS game with
+// no window, its player's keys from an events script. Both sides run at the game's own pace and
+// stop after the same simulated tick, once every pad up to it is known, so their final states can
+// be compared.
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+
+#include "headless/headless.h"
+#include "net/netgame.h"
+#include "replay/store.h"
+
+namespace quarvel::headless {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Fail(const std::string& why) {
+    std::cerr << "quarvel2: " << why << "\n";
+    return 1;
+}
+
+int MsUntil(Clock::time_point t) {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count());
+}
+
+// The set written for diagnosis when the two games differ.
+void KeepForDiagnosis(net::NetGame& g) {
+    const replay::Replay r = g.session().MakeReplay(g.start_state());
+    std::string error;
+    const std::string path = replay::Store(replay::ReplaysDir(), r, error);
+    if (!path.empty()) std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
+    else std::cerr << "quarvel2: cannot keep the set for diagnosis: " << error << "\n";
+}
+
+}  // namespace
+
+bool CheckNetEvents(const std::vector<Event>& events, std::string& error) {
+    for (const Event& e : events)
+        if (e.action != "key" && e.action != "key-down" && e.action != "key-up") {
+            error = "events line " + std::to_string(e.line) + ": '" + e.action +
+                    "' cannot be used in a network game: only the player's keys are sent";
+            return false;
+        }
+    return true;
+}
+
+int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std::string& exe_dir) {
+    net::NetGame g;
+    std::string error;
+    std::unique_ptr<Runner> host_game;
+    if (o.host) {
+        // The host's own game first: its set-up script (unlocking, the rule panel) runs to its
+        // last event, and the session starts from that game.
+        host_game = std::make_unique<Runner>(o.seed, exe_dir);
+        uint32_t last = 0;
+        for (const Event& e : o.setup) last = std::max(last, e.tick);
+        if (!host_game->RunUntil(last, o.setup, error)) return Fail(error);
+        if (!g.Host(o.port, host_game->world(), o.lockstep, exe_dir, error)) return Fail(error);
+        std::cerr << "quarvel2: waiting for a player on UDP port " << o.port << "\n";
+    } else if (!g.Join(o.address, o.port, exe_dir, error)) {
+        return Fail(error);
+    }
+
+    const auto give_up = Clock::now() + std::chrono::seconds(o.host ? 30 : 15);
+    while (!g.running()) {
+        g.Pump(20);
+        if (g.ended()) return Fail(g.end_message());
+        if (Clock::now() > give_up)
+            return Fail(o.host ? "no player joined within 30 seconds" : "no answer from " + o.address + ":" +
+                                                                             std::to_string(o.port));
+    }
+    std::cerr << "quarvel2: " << g.StatusLine() << "\n";
+
+    World& w = g.world();
+    size_t next_event = 0;
+    uint8_t latch = 0;
+    auto next = Clock::now();
+    int since_wait = 0;
+    while (g.session().tick() < o.frames) {
+        if (g.ended()) break;
+        const int wait = MsUntil(next);
+        if (wait > 0) {
+            g.Pump(wait);
+            continue;
+        }
+        g.Pump(0);
+        const int interval = std::clamp(w.shell.Timer1Interval, 10, 1000);
+        if (g.ShouldWait() && since_wait >= 10) {
+            // Far ahead of the other side: give it a tick to catch up rather than predict more.
+            next += std::chrono::milliseconds(interval);
+            since_wait = 0;
+            continue;
+        }
+        const uint32_t n = g.session().tick() + 1;
+        while (next_event < events.size() && events[next_event].tick <= n) {
+            const Event& e = events[next_event++];
+            int player = 0;
+            uint8_t bit = 0;
+            // Either key set plays the local side.
+            if (e.action != "key-up" && KeyToPad(KeyCodeOf(e.args[0]), player, bit)) latch |= bit;
+        }
+        const net::StepResult r = g.Step(latch);
+        if (r == net::StepResult::Ran) {
+            latch = 0;
+            ++since_wait;
+            next += std::chrono::milliseconds(interval);
+            if (MsUntil(next) < -interval) next = Clock::now();  // after a stall: no rush to catch up
+        } else if (r == net::StepResult::Stalled) {
+            g.Pump(2);
+        }
+    }
+    // Every pad up to the last tick, and the state simulated again where a guess was wrong.
+    const auto confirm_by = Clock::now() + std::chrono::seconds(10);
+    while (!g.ended() && g.session().confirmed() < o.frames && Clock::now() < confirm_by) {
+        g.Pump(10);
+        g.CatchUp();
+    }
+    if (g.session().desynced()) {
+        KeepForDiagnosis(g);
+        return Fail(g.session().desync_message());
+    }
+    if (g.session().confirmed() < o.frames) return Fail(g.ended() ? g.end_message() : "the opponent went silent");
+
+    const net::SessionStats& st = g.session().stats();
+    std::cerr << "quarvel2: " << o.frames << " ticks played; " << st.rollbacks << " rollbacks (deepest "
+              << st.deepest_rollback << "), " << st.stalls << " waits, " << g.dropped() << " messages dropped\n";
+    if (!o.record.empty()) {
+        const replay::Replay r = g.session().MakeReplay(g.start_state());
+        if (!replay::WriteFileAtomically(o.record, replay::Encode(r), error)) return Fail(error);
+    }
+    g.Leave(net::ByeReason::Finished, 3000);
+    if (o.dump) DumpState(w, std::cout);
+    return 0;
+}
+
+}  // namespace quarvel::headless
