@@ -1,0 +1,49 @@
+// libFuzzer target for what arrives from the network: the input is cut into messages (a length
+// byte pair before each), every one goes through the decoder, and those that decode are handed to
+// a running session as the peer's pads and hashes, with ticks run in between. Nothing a peer
+// sends may crash, hang or grow the session without bound.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/protocol.h"
+#include "net/session.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace quarvel;
+    static std::vector<uint8_t> start = [] {
+        auto game = std::make_unique<World>();
+        std::vector<uint8_t> s;
+        net::MakeStartState(*game, s);
+        return s;
+    }();
+    auto w = std::make_unique<World>();
+    std::string error;
+    if (!net::EnterStartState(*w, start, QUARVEL_BINARY_DIR, error)) __builtin_trap();
+    net::Session session;
+    session.Start(*w, {1, 0, false}, nullptr, nullptr);
+    size_t pos = 0;
+    int messages = 0;
+    while (pos + 2 <= size && messages++ < 64) {
+        const size_t n = size_t(data[pos]) | size_t(data[pos + 1]) << 8;
+        pos += 2;
+        const size_t take = n < size - pos ? n : size - pos;
+        net::Message m;
+        if (net::Decode(data + pos, take, m)) {
+            if (m.kind == net::Kind::Inputs) session.OnInputs(m.tick, m.pads.data(), m.pads.size());
+            else if (m.kind == net::Kind::Hash) session.OnHash(m.tick, m.value);
+            else if (m.kind == net::Kind::Ping || m.kind == net::Kind::Pong) session.OnRemoteTick(m.tick);
+            else if (m.kind == net::Kind::Welcome) {
+                auto other = std::make_unique<World>();
+                net::EnterStartState(*other, m.start, QUARVEL_BINARY_DIR, error);
+            }
+            if (session.tick() < 40) session.Advance(uint8_t(m.tick));
+        }
+        pos += take;
+    }
+    std::vector<net::Message> out;
+    session.TakeOutgoing(1, out);
+    return 0;
+}
