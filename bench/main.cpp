@@ -27,6 +27,7 @@ const Goal kGoals[] = {
     {"BM_SceneTour", 0, 200, "worst tick <= 0.2 ms"},
     {"BM_StartUp_Headless", 0, 50000, "<= 50 ms"},
     {"BM_StartUp_Window", 0, 150000, "<= 150 ms"},
+    {"BM_NetWorstRollback", 0, 50000, "< the 50 ms tick"},
 };
 
 const Goal* GoalOf(const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include "net/protocol.h"
 #include "net/session.h"
+#include "replay/replay.h"
 
 namespace quarvel::test {
 namespace {
@@ -177,6 +178,34 @@ TEST(StartState, TheHostsGameGoesIntoVsModeWithoutTheMouse) {
     std::vector<uint8_t> plain;
     SerializeSim(*game, plain);
     EXPECT_FALSE(net::EnterStartState(*w, plain, std::string(QUARVEL_BINARY_DIR) + "/", error));
+}
+
+TEST(StartState, ASessionsRecordIsAReplayFileThatReadsBack) {
+    // A network set starts at the character select set-up, which draws every picture it needs:
+    // its record must pass the replay reader, which refuses starts at other scenes.
+    auto game = std::make_unique<World>();
+    std::vector<uint8_t> start;
+    net::MakeStartState(*game, start);
+    auto w = std::make_unique<World>();
+    std::string error;
+    ASSERT_TRUE(net::EnterStartState(*w, start, std::string(QUARVEL_BINARY_DIR) + "/", error)) << error;
+    net::Session s;
+    s.Start(*w, {0, 0, true}, nullptr, nullptr);
+    std::vector<uint8_t> theirs(30, 0);
+    s.OnInputs(1, theirs.data(), theirs.size());
+    for (int t = 0; t < 30; ++t) s.Advance(t % 4 == 0 ? PadButton : 0);
+    const replay::Replay r = s.MakeReplay(start);
+    replay::Replay back;
+    const auto bytes = replay::Encode(r);
+    ASSERT_TRUE(replay::Decode(bytes.data(), bytes.size(), back, error)) << error;
+    EXPECT_TRUE(replay::Verify(back, std::string(QUARVEL_BINARY_DIR) + "/").ok);
+
+    replay::Replay title = r;
+    title.start.clear();
+    SerializeSim(*game, title.start);  // the opening, never a set-up that draws everything
+    const auto bad = replay::Encode(title);
+    EXPECT_FALSE(replay::Decode(bad.data(), bad.size(), back, error));
+    EXPECT_NE(error.find("set-up"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(ReplayFormat, BadFilesGiveOneClearError) {
         {"length disagrees", Spoiled([](replay::Replay& r) { r.header.length += 1; }), "tick count"},
         {"impossible character", Spoiled([](replay::Replay& r) { r.header.chara[1] = 40; }), "header"},
         {"start state cut", Spoiled([](replay::Replay& r) { r.start.resize(r.start.size() - 3); }), "game state"},
-        {"start state in the wrong scene", Spoiled([](replay::Replay& r) { r.start[16] = 2; }), "match set-up"},
+        {"start state in the wrong scene", Spoiled([](replay::Replay& r) { r.start[16] = 2; }), "character select set-up"},
         {"pad beyond its bits", Spoiled([](replay::Replay& r) { r.ticks[3].pad[0] = 200; }), "input of tick 4"},
         {"mouse outside the screen", Spoiled([](replay::Replay& r) { r.ticks[3].mouse = {400, 10}; }), "input of tick 4"},
         {"hash missing", Spoiled([](replay::Replay& r) { r.checkpoints.pop_back(); }), "hashes"},

@@ -301,8 +301,10 @@ bool Decode(const uint8_t* data, size_t size, Replay& out, std::string& error) {
         error = "the replay file is damaged: " + why;
         return false;
     }
-    if (check.shell.Scene != SceneMatchSetUp) {
-        error = "the replay file is damaged (it does not start at a match set-up)";
+    // Pictures are not in the file: a replay must start at a set-up that draws them all from the
+    // state. A match starts at its set-up; a network set at the character select's.
+    if (check.shell.Scene != SceneMatchSetUp && check.shell.Scene != SceneCharaSelectSetUp) {
+        error = "the replay file is damaged (it does not start at a match or character select set-up)";
         return false;
     }
     const uint32_t count = b.U32();
