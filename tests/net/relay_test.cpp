@@ -393,6 +393,11 @@ struct BadCommandLine {
     std::vector<std::string> args;
 };
 
+void PrintTo(const BadCommandLine& c, std::ostream* os) {
+    *os << std::filesystem::path(c.exe).filename().string();
+    for (const auto& a : c.args) *os << " '" << a << "'";
+}
+
 class BadArguments : public ::testing::TestWithParam<BadCommandLine> {};
 
 // Anything but 127.0.0.1 is refused before a socket is opened, by name and without a look-up.
