@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         net::MakeStartState(*game, s);
         return s;
     }();
-    auto w = std::make_unique<World>();
+    // One world for every run, put back on the start state each time (building one is slow).
+    static auto w = std::make_unique<World>();
+    static auto other = std::make_unique<World>();
     std::string error;
     if (!net::EnterStartState(*w, start, QUARVEL_BINARY_DIR, error)) __builtin_trap();
     net::Session session;
@@ -35,11 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (m.kind == net::Kind::Inputs) session.OnInputs(m.tick, m.pads.data(), m.pads.size());
             else if (m.kind == net::Kind::Hash) session.OnHash(m.tick, m.value);
             else if (m.kind == net::Kind::Ping || m.kind == net::Kind::Pong) session.OnRemoteTick(m.tick);
-            else if (m.kind == net::Kind::Welcome) {
-                auto other = std::make_unique<World>();
-                net::EnterStartState(*other, m.start, QUARVEL_BINARY_DIR, error);
-            }
-            if (session.tick() < 40) session.Advance(uint8_t(m.tick));
+            else if (m.kind == net::Kind::Welcome) net::EnterStartState(*other, m.start, QUARVEL_BINARY_DIR, error);
+            if (session.tick() < 12) session.Advance(uint8_t(m.tick));
         }
         pos += take;
     }

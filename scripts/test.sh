@@ -12,3 +12,4 @@ ctest --test-dir build-test --output-on-failure -j2
 scripts/ci-install.sh
 scripts/ci-reliability.sh
 scripts/ci-replay.sh
+scripts/ci-netplay.sh

@@ -30,6 +30,13 @@ uint64_t RandomToken() {
     return t;
 }
 
+// No message of ours is larger than kMaxMessageBytes: ENet refuses bigger ones (and caps what a
+// peer can make it buffer) before our decoder ever sees them.
+void Bound(ENetHost* host) {
+    host->maximumPacketSize = kMaxMessageBytes + 1024;
+    host->maximumWaitingData = 4 * kMaxMessageBytes;
+}
+
 uint64_t NowMicros() {
     return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
@@ -78,6 +85,7 @@ bool NetGame::Host(uint16_t port, const World& game, bool lockstep, const std::s
         error = "cannot listen on UDP port " + std::to_string(port) + " (is it in use?)";
         return false;
     }
+    Bound(enet_->host);
     is_host_ = true;
     port_ = port;
     lockstep_ = lockstep;
@@ -107,6 +115,7 @@ bool NetGame::Join(const std::string& host, uint16_t port, const std::string& ex
         error = "cannot open a UDP socket";
         return false;
     }
+    Bound(enet_->host);
     enet_->peer = enet_host_connect(enet_->host, &address, 1, 0);
     if (!enet_->peer) {
         error = "cannot connect to " + host + ":" + std::to_string(port);

@@ -8,6 +8,7 @@
 #include "net/protocol.h"
 #include "net/session.h"
 #include "replay/replay.h"
+#include "shell/frame.h"
 
 namespace quarvel::test {
 namespace {
@@ -159,6 +160,23 @@ TEST(SessionWindow, PadsOutsideTheWindowAreDropped) {
     for (int i = 0; i < 3 + int(net::kMaxRollback); ++i) EXPECT_EQ(s.Advance(0), net::StepResult::Ran) << i;
     EXPECT_EQ(s.Advance(0), net::StepResult::Stalled);
     EXPECT_EQ(s.confirmed(), 3u);
+}
+
+TEST(SessionWindow, AWorldOutlivingItsSessionGoesBackToTheNullHosts) {
+    auto game = std::make_unique<World>();
+    std::vector<uint8_t> start;
+    net::MakeStartState(*game, start);
+    auto w = std::make_unique<World>();
+    std::string error;
+    ASSERT_TRUE(net::EnterStartState(*w, start, std::string(QUARVEL_BINARY_DIR) + "/", error)) << error;
+    {
+        net::Session s;
+        s.Start(*w, {0, 0, false}, nullptr, nullptr);
+        EXPECT_NE(w->window, &w->null_window);
+    }
+    EXPECT_EQ(w->window, &w->null_window);
+    EXPECT_EQ(w->audio, &w->null_audio);
+    formtimer(*w);  // nothing left pointing at the gone session
 }
 
 TEST(StartState, TheHostsGameGoesIntoVsModeWithoutTheMouse) {

@@ -341,6 +341,50 @@ TEST(TwoProcesses, StrangersAndAnotherVersionAreTurnedAway) {
     ExpectBothFinishedAlike(p, 60000);
 }
 
+TEST(TwoProcesses, AGuestRefusedForItsVersionSaysBothVersions) {
+    // A host of another version, played by an ENet server of our own.
+    TempDir dir("/tmp/quarvel-net-XXXXXX");
+    enet_initialize();
+    ENetAddress a{};
+    enet_address_set_host(&a, "127.0.0.1");
+    a.port = FreshPort();
+    ENetHost* server = enet_host_create(&a, 2, 1, 0, 0);
+    ASSERT_NE(server, nullptr);
+    Child guest;
+    guest.Start({Exe("quarvel2"), "--headless", "--net-join", "127.0.0.1:" + std::to_string(a.port), "--frames", "10"},
+                dir.dir() + "out", dir.dir() + "err");
+    const auto until = Clock::now() + std::chrono::seconds(15);
+    bool refused = false;
+    ENetEvent ev;
+    while (!refused && Clock::now() < until) {
+        if (enet_host_service(server, &ev, 20) <= 0) continue;
+        if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        net::Message hello;
+        const bool ok = net::Decode(ev.packet->data, ev.packet->dataLength, hello);
+        enet_packet_destroy(ev.packet);
+        if (!ok || hello.kind != net::Kind::Hello) continue;
+        EXPECT_EQ(hello.game_version, replay::GameVersion());
+        net::Message refuse;
+        refuse.kind = net::Kind::Refuse;
+        refuse.refuse = net::RefuseReason::Version;
+        refuse.game_version = "9.9.9";
+        const auto bytes = net::Encode(refuse);
+        enet_peer_send(ev.peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(server);
+        refused = true;
+    }
+    ASSERT_TRUE(refused);
+    for (int i = 0; i < 50 && guest.running(); ++i) {
+        enet_host_service(server, &ev, 20);
+        guest.Wait(0);
+    }
+    ASSERT_TRUE(guest.Wait(10000));
+    enet_host_destroy(server);
+    EXPECT_EQ(guest.code(), 1);
+    EXPECT_NE(guest.err().find("9.9.9"), std::string::npos) << guest.err();
+    EXPECT_NE(guest.err().find(replay::GameVersion()), std::string::npos) << guest.err();
+}
+
 TEST(TwoProcesses, BadCommandLinesAreRefusedAtOnce) {
     const struct {
         std::vector<std::string> args;

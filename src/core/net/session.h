@@ -76,6 +76,11 @@ struct SessionStats {
 
 class Session {
 public:
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    // The world goes back to its null hosts: it must not call into a session that is gone.
+    ~Session();
     // w is on the start state (EnterStartState). Frames go to `window` and sounds to `audio`
     // (null: nowhere); both are kept quiet while ticks are simulated again.
     void Start(World& w, const SessionOptions& o, WindowHost* window, AudioHost* audio);
