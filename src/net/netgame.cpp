@@ -355,8 +355,9 @@ void NetGame::Pump(int timeout_ms) {
         enet_peer_reset(enet_->peer);  // welcomed but never ready: wait for another
         enet_->peer = nullptr;
     } else if (state_ == State::Running) {
-        if (MsSince(last_heard_) > kSilenceMs && !peer_finished_) {
-            End("the opponent left");
+        if (MsSince(last_heard_) > kSilenceMs) {
+            // A peer that finished its part sends nothing more: waiting longer would never end.
+            End(peer_finished_ ? "the opponent's game stopped at an earlier tick" : "the opponent left");
         } else if (MsSince(last_ping_) >= 100) {
             last_ping_ = Clock::now();
             Message ping;

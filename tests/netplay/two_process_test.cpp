@@ -240,6 +240,23 @@ TEST(TwoProcesses, AVanishedOpponentEndsTheSessionWithinSixSeconds) {
     EXPECT_NE(p.host.err().find("the opponent left"), std::string::npos) << p.host.err();
 }
 
+TEST(TwoProcesses, ASideThatWantsMoreTicksThanThePeerPlaysIsNotLeftWaiting) {
+    TempDir dir("/tmp/quarvel-net-XXXXXX");
+    const uint16_t port = FreshPort();
+    Child host, guest;
+    host.Start({Exe("quarvel2"), "--headless", "--net-host", std::to_string(port), "--frames", "40"},
+               dir.dir() + "host.out", dir.dir() + "host.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    guest.Start({Exe("quarvel2"), "--headless", "--net-join", "127.0.0.1:" + std::to_string(port), "--frames", "80"},
+                dir.dir() + "guest.out", dir.dir() + "guest.err");
+    ASSERT_TRUE(host.Wait(30000));
+    EXPECT_EQ(host.code(), 0) << host.err();
+    // The guest finds out the host's part is over instead of waiting for pads that never come.
+    ASSERT_TRUE(guest.Wait(15000)) << "the guest is still waiting";
+    EXPECT_EQ(guest.code(), 1);
+    EXPECT_NE(guest.err().find("stopped at an earlier tick"), std::string::npos) << guest.err();
+}
+
 // An ENet client of our own, to say things a real guest never would.
 class Stranger {
 public:
