@@ -154,7 +154,9 @@ struct TestWindow {
         window->SetTimerInterval(3600000);
         window->show();
         window->activateWindow();
-        QApplication::processEvents();
+        // The game runs only while the application is active.
+        for (int i = 0; i < 200 && QGuiApplication::applicationState() != Qt::ApplicationActive; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     ~TestWindow() { window->close(); }
     fs::path replay_dir() const { return data_dir / "quarvel2" / "replays"; }
@@ -179,6 +181,7 @@ struct TestWindow {
 // the headless runner recorded.
 TEST(ReplayRecording, AMatchPlayedInTheWindowIsRecordedAndVerifies) {
     TestWindow t("replay_record", 9);  // the seed of tests/replays/practice.q2r
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
     std::string error;
     const auto events = headless::LoadEvents(Source("tests/replays/scripts/practice.events"), error);
     ASSERT_TRUE(events) << error;
