@@ -109,8 +109,10 @@ TEST(ReplayWatching, LeavesTheGameAndTheSaveFileAlone) {
     };
     for (int i = 0; i < 3; ++i) press(Qt::Key_F);
     EXPECT_EQ(host.speed(), 8);
+    EXPECT_TRUE(window.windowTitle().startsWith("Quarvel2 - Replay (8x) - Space pause")) << window.windowTitle().toStdString();
     press(Qt::Key_Space);
     EXPECT_TRUE(host.paused());
+    EXPECT_TRUE(window.windowTitle().startsWith("Quarvel2 - Replay (paused)")) << window.windowTitle().toStdString();
     const uint64_t paused_at = SimHash(host.Current());
     window.Tick();
     EXPECT_EQ(SimHash(host.Current()), paused_at) << "paused";
@@ -121,6 +123,7 @@ TEST(ReplayWatching, LeavesTheGameAndTheSaveFileAlone) {
     for (int i = 0; i < 1000; ++i) window.Tick();  // 8 ticks each: to the end of the replay
     EXPECT_EQ(host.Current().shell.Scene, 5) << "the match result, where the recording ends";
     EXPECT_EQ(host.Current().match.Score[0], 2360);
+    EXPECT_TRUE(window.windowTitle().startsWith("Quarvel2 - Replay (end)")) << window.windowTitle().toStdString();
     press(Qt::Key_R);
     EXPECT_EQ(host.Current().shell.Scene, 1) << "restarted";
 
