@@ -56,8 +56,8 @@ TEST(ReplayList, ShowsAndManagesTheFolder) {
         int row;
         QString mode, characters, winner, length;
     };
-    for (const Row& r : {Row{0, "VS", "Chara 5 vs Chara 6", "Right", "4:04"},
-                         Row{1, "1P", "Chara 1 vs Chara 7 (CPU)", "Left", "5:36"}}) {
+    for (const Row& r : {Row{0, "VS", "Mimi vs Goo", "Right", "4:04"},
+                         Row{1, "1P", "Phew vs Boma (CPU)", "Left", "5:36"}}) {
         EXPECT_EQ(dialog.Cell(r.row, 1), r.mode) << r.row;
         EXPECT_EQ(dialog.Cell(r.row, 2), r.characters) << r.row;
         EXPECT_EQ(dialog.Cell(r.row, 4), r.winner) << r.row;
