@@ -20,11 +20,15 @@ QString MissingCanvasText(const std::string& path) {
         .arg(QString::fromStdString(path));
 }
 
-QMessageBox* ShowFatalError(QWidget* parent, const QString& text) {
+QString BadReplayText(const std::string& error) {
+    return QString("Quarvel2 cannot play this replay:\n  %1").arg(QString::fromStdString(error));
+}
+
+QMessageBox* ShowFatalError(QWidget* parent, const QString& text, int exit_code) {
     auto* box = new QMessageBox(QMessageBox::Critical, "Quarvel2", text, QMessageBox::Ok, parent);
     box->setObjectName("FatalError");
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, [] { QApplication::exit(1); });
+    QObject::connect(box, &QMessageBox::finished, [exit_code] { QApplication::exit(exit_code); });
     box->open();
     return box;
 }

@@ -13,9 +13,11 @@ namespace quarvel::app {
 QString MissingDataText(const std::vector<std::string>& tried);
 // The canvas picture at `path` could not be loaded.
 QString MissingCanvasText(const std::string& path);
+// The replay given with --replay cannot be watched; `error` is the reader's one-line reason.
+QString BadReplayText(const std::string& error);
 
 // Shows `text` in a critical message box (over `parent` when given) without blocking; closing
-// it ends the application's event loop with exit code 1.
-QMessageBox* ShowFatalError(QWidget* parent, const QString& text);
+// it ends the application's event loop with `exit_code`.
+QMessageBox* ShowFatalError(QWidget* parent, const QString& text, int exit_code = 1);
 
 }  // namespace quarvel::app

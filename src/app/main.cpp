@@ -46,13 +46,14 @@ int main(int argc, char** argv) {
     const std::string data_dir = quarvel::FindDataDir(tried);
     // Without a data folder a headless run reports the missing canvas itself, as it always has.
     if (command.mode == Mode::Headless) return quarvel::headless::RunCommandLine(argc, argv, data_dir.empty() ? exe_dir : data_dir);
-    // A replay to watch is checked before any window opens, so a bad file is one line and exit 2.
+    // A replay to watch is checked before the game starts: a bad file is one line on stderr, a
+    // message box for the player, and exit code 2 once it is closed (the game does not start).
+    std::string bad_replay;
     if (!command.replay.empty()) {
         quarvel::replay::Replay r;
-        std::string error;
-        if (!quarvel::replay::ReadReplayFile(command.replay, r, error)) {
-            std::fprintf(stderr, "quarvel2: %s\n", error.c_str());
-            return 2;
+        if (!quarvel::replay::ReadReplayFile(command.replay, r, bad_replay)) {
+            if (bad_replay.empty()) bad_replay = "unreadable replay " + command.replay;
+            std::fprintf(stderr, "quarvel2: %s\n", bad_replay.c_str());
         }
     }
 
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);  // takes Qt's own options (-platform, -display, -style ...)
     QApplication::setApplicationName("Quarvel2");
     QApplication::setDesktopFileName("quarvel2");
+    if (!bad_replay.empty()) {
+        quarvel::app::ShowFatalError(nullptr, quarvel::app::BadReplayText(bad_replay), 2);
+        return QApplication::exec();
+    }
     if (data_dir.empty()) {
         const QString text = quarvel::app::MissingDataText(tried);
         std::cerr << "quarvel2: " << text.simplified().toStdString() << "\n";

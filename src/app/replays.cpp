@@ -145,6 +145,7 @@ struct ReplayHost::Watching {
     bool paused = false;
     int speed = 1;
     bool step = false;
+    bool ended = false;
 };
 
 ReplayHost::ReplayHost(MainWindow& window, World& game, AudioHost& audio, const std::string& exe_dir)
@@ -172,6 +173,10 @@ bool ReplayHost::Tick() {
     int steps = v.paused ? (v.step ? 1 : 0) : v.speed;
     v.step = false;
     while (steps-- > 0 && v.player.Step(*v.world)) {
+    }
+    if (v.player.done() != v.ended) {
+        v.ended = v.player.done();
+        UpdateTitle();
     }
     if (v.player.done() || v.paused) {
         // Hold the picture where it is (the last frame stays until Escape or R).
@@ -205,7 +210,7 @@ bool ReplayHost::Watch(const std::string& path, bool box) {
     v->world->audio = &audio_;
     watch_ = std::move(v);
     window_.menuBar()->setEnabled(false);
-    window_.setWindowTitle("Quarvel2 - Replay");
+    UpdateTitle();
     return true;
 }
 
@@ -243,10 +248,20 @@ bool ReplayHost::HandleKey(QEvent* event) {
             }
             break;
         }
-        case Qt::Key_Escape: StopWatching(); break;
-        default: break;
+        case Qt::Key_Escape: StopWatching(); return true;
+        default: return true;
     }
+    UpdateTitle();
     return true;
+}
+
+// The title bar says how the replay runs and which keys steer it.
+void ReplayHost::UpdateTitle() {
+    if (!watch_) return;
+    const Watching& v = *watch_;
+    const QString state = v.player.done() ? "end" : v.paused ? "paused" : QString("%1x").arg(v.speed);
+    window_.setWindowTitle(QString("Quarvel2 - Replay (%1) - Space pause, Right step, F speed, R restart, Esc back")
+                               .arg(state));
 }
 
 World& ReplayHost::Current() { return watch_ ? *watch_->world : game_; }

@@ -77,6 +77,7 @@ public:
     int speed() const;
 
 private:
+    void UpdateTitle();
     struct Watching;
     MainWindow& window_;
     World& game_;

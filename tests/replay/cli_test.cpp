@@ -23,6 +23,15 @@ TEST(ReplayCommandLine, VerifiesRecordsAndRefuses) {
     const std::string rec = (dir / "demo.q2r").string();
     const std::string bad = (dir / "bad.q2r").string();
     std::ofstream(bad) << "not a replay";
+    // The demo with the game held for one tick: it reads well and replays to other hashes.
+    const std::string differs = (dir / "differs.q2r").string();
+    {
+        replay::Replay r;
+        std::string error;
+        ASSERT_TRUE(replay::ReadReplayFile(SourcePath("tests/replays/demo.q2r"), r, error)) << error;
+        r.ticks[150].active = false;
+        ASSERT_TRUE(replay::WriteFileAtomically(differs, replay::Encode(r), error)) << error;
+    }
 
     struct Case {
         const char* what;
@@ -35,6 +44,7 @@ TEST(ReplayCommandLine, VerifiesRecordsAndRefuses) {
                                 SourcePath("tests/replays/scripts/demo.events"), "--record", rec}, 0},
         {"the recording verifies", {"--headless", "--replay", rec, "--verify"}, 0},
         {"no match within the frames", {"--headless", "--frames", "50", "--record", (dir / "x.q2r").string()}, 1},
+        {"a replay that differs", {"--headless", "--replay", differs, "--verify"}, 1},
         {"a bad file", {"--headless", "--replay", bad, "--verify"}, 2},
         {"a missing file", {"--headless", "--replay", (dir / "none.q2r").string(), "--verify"}, 2},
         {"--replay without --verify", {"--headless", "--replay", rec}, 2},

@@ -95,7 +95,7 @@ TEST_P(SnapshotRestore, RestoredGameRunsLikeTheStraightOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Matches, SnapshotRestore,
-                         ::testing::Values(Case{"VsSetWithSpecialMoves", "tests/replays/scripts/vs_specials.events", 16, {true, false}},
+                         ::testing::Values(Case{"VsSetWithSpecialMoves", "tests/replays/scripts/vs_specials.events", 13, {true, true}},
                                            Case{"OnePlayerAgainstCpu", "tests/matchview/scripts/1p_win.events", 7, {false, false}}),
                          [](const auto& c) { return std::string(c.param.name); });
 

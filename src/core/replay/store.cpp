@@ -120,7 +120,9 @@ std::string DateText(int64_t date) {
 std::string CharactersText(const Header& h) {
     auto one = [&](int p) {
         const char* who = h.kind[size_t(p)] == KindCpu ? " (CPU)" : "";
-        return "Chara " + std::to_string(h.chara[size_t(p)] + 1) + who;
+        // The characters' own names (the stems of their files), as a player knows them.
+        static const char* const kNames[8] = {"Phew", "Ramy", "Lezy", "Acha", "Mimi", "Goo", "Boma", "Gen"};
+        return std::string(kNames[h.chara[size_t(p)] & 7]) + who;
     };
     if (h.kind[1] == KindAbsent) return one(0);
     if (h.kind[0] == KindAbsent) return one(1);

@@ -4,6 +4,7 @@
 // command line; the generated key presses follow them. The planner runs on a shadow world with
 // its own random generator: the game itself never sees it, only the keys it presses.
 //   replay_vs_script SETUP.events SEED TICKS > vs_specials.events
+// The game that records the set must run on the same SEED (tests/replays/record.sh).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
