@@ -183,14 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(SessionPair, ADifferenceIsFoundWithinAFewHashes) {
-    // One game is tampered with mid-match: the next exchanged hashes must tell.
-    Init({"", 2, 1, 0, {0, 0}, false, 0});
+    // One game is tampered with mid-match: the next exchanged hashes must tell. The line is
+    // instant, so the tampered side (which always has the other's pad in time) never rolls back
+    // to before the tampering.
+    Init({"", 0, 0, 0, {0, 0}, false, 0});
     if (HasFatalFailure()) return;
     uint32_t tampered = 0;
     Play(400, [&](uint32_t) {
         World& w = *sides[1].world;
         if (!tampered && sides[1].session.tick() >= 200) {
-            w.match.Score[0] += 10;
+            w.rng.Seed(99);  // a different random generator: everything after it differs
             tampered = sides[1].session.tick();
         }
     });
