@@ -1,0 +1,253 @@
+// Network VS in the main window: two windows in this process, each with its own game, play one
+// session over 127.0.0.1. The session's World is shown and played while the player's own game
+// waits untouched, the local key moves the local cursor on the very next tick, menu commands that
+// would change the simulation are off, and leaving ends the other side cleanly.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+#include "mainwindow.h"
+#include "netplay.h"
+#include "replay/state.h"
+#include "shell/frame.h"
+#include "shell/savefile.h"
+
+namespace quarvel::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+fs::path FreshDir(const std::string& name) {
+    const fs::path dir = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::vector<char> Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A port of this test run's own, so parallel runs do not meet.
+uint16_t TestPort(int n) { return uint16_t(27000 + (getpid() % 1000) * 4 + n); }
+
+// One player: a game with a save file of its own, in a window.
+struct Side {
+    explicit Side(const std::string& name) {
+        save_dir = FreshDir(name);
+        {
+            World w;
+            w.shell.SaveDir = save_dir.string();
+            w.save.HighScores = {900000, 800001, 700002, 600003, 500004};
+            WriteSaveFile(w);
+        }
+        save_before = Bytes(save_dir / "Kez2Data.kez");
+        world = std::make_unique<World>();
+        world->shell.SaveDir = save_dir.string();
+        window = std::make_unique<MainWindow>(*world, audio, std::string(QUARVEL_BINARY_DIR) + "/", 7);
+        window->show();
+        for (int i = 0; i < 5; ++i) window->Tick();
+    }
+    NetPlayHost& net() { return window->NetPlay(); }
+    World& session() { return net().game()->world(); }
+    void Key(int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &up);
+    }
+    bool Enabled(const char* caption) const {
+        QAction* a = window->Action(caption);
+        return a && a->isEnabled();
+    }
+
+    fs::path save_dir;
+    std::vector<char> save_before;
+    std::unique_ptr<World> world;
+    NullAudioHost audio;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Runs the windows' frame ticks (as their timers would) until `done`, or false after `seconds`.
+bool TickUntil(const std::vector<Side*>& sides, const std::function<bool()>& done, double seconds) {
+    const auto give_up = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (!done()) {
+        if (Clock::now() > give_up) return false;
+        for (Side* s : sides) s->window->Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return true;
+}
+
+// Host in a, join from b, until both play.
+void Connect(Side& a, Side& b, uint16_t port) {
+    std::string error;
+    ASSERT_TRUE(a.net().Host(port, false, error)) << error;
+    ASSERT_TRUE(b.net().Join("127.0.0.1", port, error)) << error;
+    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return a.net().playing() && b.net().playing(); }, 10))
+        << a.net().Status() << " / " << b.net().Status();
+}
+
+TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
+    Side a("netwin_a"), b("netwin_b");
+    const uint64_t own_a = SimHash(*a.world), own_b = SimHash(*b.world);
+    Connect(a, b, TestPort(0));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(b.net().game()->local_side(), 1) << "the guest plays the right side";
+
+    // Menu commands that would change the simulation are off; the local ones stay.
+    for (const char* caption : {"Title", "1P Mode", "VS Mode", "Plactice", "Record", "Replays...", "Network VS...",
+                                "Rule", "Controls...", "About Quarvel2..."})
+        EXPECT_FALSE(b.Enabled(caption)) << caption;
+    for (const char* caption : {"Leave Network VS", "SE ON", "Small", "Large", "Full Screen", "Exit"})
+        EXPECT_TRUE(b.Enabled(caption)) << caption;
+
+    // To the character select, where the cursors move.
+    ASSERT_TRUE(TickUntil(
+        {&a, &b},
+        [&] {
+            return a.session().shell.Scene == SceneCharaSelect && b.session().shell.Scene == SceneCharaSelect &&
+                   b.net().game()->session().tick() > 20;
+        },
+        10));
+    // The guest's key of the left-hand set moves its own (right) cursor on its very next tick.
+    net::NetGame& g = *b.net().game();
+    const uint32_t t0 = g.session().tick();
+    const uint8_t slot0 = b.session().front.SelectSlot[1];
+    ASSERT_GT(slot0, 0);
+    b.Key(Qt::Key_F);  // player 1's Left
+    const uint32_t at = t0 + 1 + g.input_delay();
+    while (g.session().tick() < at) {
+        const uint32_t before = g.session().tick();
+        if (before > t0) {
+            EXPECT_EQ(b.session().front.SelectSlot[1], slot0) << "not before its tick";
+        }
+        // A frame tick runs one session tick at most; a stalled one is tried again next time.
+        ASSERT_TRUE(TickUntil({&a, &b}, [&] { return g.session().tick() > before; }, 5));
+    }
+    EXPECT_EQ(b.session().front.SelectSlot[1], slot0 - 1) << "input delay " << int(g.input_delay());
+    // The host sees it too, once the guest's pad has arrived.
+    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return a.session().front.SelectSlot[1] == slot0 - 1; }, 5));
+
+    // The sound switches are each player's own.
+    const bool se = b.world->shell.menu.SeOnChecked;
+    b.window->Action("SE ON")->trigger();
+    EXPECT_EQ(b.session().shell.menu.SeOnChecked, !se);
+    EXPECT_EQ(b.world->shell.menu.SeOnChecked, !se) << "kept as the player's choice";
+    EXPECT_EQ(a.session().shell.menu.SeOnChecked, se);
+
+    // The own games did not move.
+    EXPECT_EQ(SimHash(*a.world), own_a);
+    EXPECT_EQ(SimHash(*b.world), own_b);
+
+    // The host leaves; the guest hears of it at once.
+    a.window->Action("Leave Network VS")->trigger();
+    EXPECT_FALSE(a.net().busy());
+    EXPECT_TRUE(a.Enabled("1P Mode"));
+    EXPECT_FALSE(a.Enabled("Leave Network VS"));
+    const auto left_at = Clock::now();
+    ASSERT_TRUE(TickUntil({&b}, [&] { return !b.net().busy(); }, 8));
+    EXPECT_LT(Clock::now() - left_at, std::chrono::seconds(6));
+    EXPECT_EQ(b.net().last_end(), "the opponent left");
+    ASSERT_NE(b.net().end_box(), nullptr);
+    EXPECT_EQ(b.net().end_box()->text(), "The opponent left.");
+    b.net().end_box()->close();
+    for (Side* s : {&a, &b}) {
+        EXPECT_TRUE(s->Enabled("1P Mode"));
+        EXPECT_TRUE(s->Enabled("Network VS..."));
+        EXPECT_EQ(&s->net().Current(), s->world.get());
+        EXPECT_EQ(s->world->shell.Scene, SceneReset) << "on the way to the title";
+        EXPECT_EQ(s->world->shell.GameMode, ModeNone);
+        EXPECT_EQ(s->world->save.HighScores[0], 900000);
+    }
+    a.window->close();
+    b.window->close();
+    EXPECT_EQ(Bytes(a.save_dir / "Kez2Data.kez"), a.save_before) << "nothing of the set is saved";
+    EXPECT_EQ(Bytes(b.save_dir / "Kez2Data.kez"), b.save_before);
+}
+
+TEST(NetPlayWindow, ClosingTheWindowEndsTheOtherSide) {
+    Side a("netwin_close_a"), b("netwin_close_b");
+    Connect(a, b, TestPort(1));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return b.net().game()->session().tick() > 10; }, 10));
+    b.window->close();  // the guest goes
+    EXPECT_FALSE(b.net().busy());
+    const auto left_at = Clock::now();
+    ASSERT_TRUE(TickUntil({&a}, [&] { return !a.net().busy(); }, 8));
+    EXPECT_LT(Clock::now() - left_at, std::chrono::seconds(6));
+    EXPECT_EQ(a.net().last_end(), "the opponent left");
+    EXPECT_EQ(a.world->shell.Scene, SceneReset);
+}
+
+TEST(NetPlayDialog, HostsWaitsAndCancels) {
+    Side a("netwin_dialog");
+    const uint16_t port = TestPort(2);
+    NetPlayDialog* d = a.net().OpenDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->host_port->value(), net::kDefaultPort);
+    EXPECT_EQ(a.net().OpenDialog(), d) << "one dialog at a time";
+
+    d->StartJoin();
+    EXPECT_EQ(d->Status(), "Enter the host's name or address.");
+    EXPECT_FALSE(a.net().busy());
+
+    d->host_port->setValue(port);
+    d->StartHost();
+    EXPECT_TRUE(a.net().busy());
+    EXPECT_TRUE(d->Status().startsWith("Waiting for a player on UDP port " + QString::number(port))) << d->Status().toStdString();
+    EXPECT_FALSE(d->host_button->isEnabled());
+    for (int i = 0; i < 5; ++i) a.window->Tick();  // the own game goes on while waiting
+    EXPECT_TRUE(a.net().busy());
+
+    // Another game on the same port cannot listen: said in the status line.
+    Side other("netwin_dialog_other");
+    NetPlayDialog* d2 = other.net().OpenDialog();
+    ASSERT_NE(d2, nullptr);
+    d2->host_port->setValue(port);
+    d2->StartHost();
+    if (!other.net().busy()) {
+        EXPECT_TRUE(d2->Status().startsWith("Cannot listen on UDP port")) << d2->Status().toStdString();
+    }
+    d2->Cancel();
+
+    d->Cancel();
+    EXPECT_FALSE(a.net().busy());
+    QApplication::processEvents();
+    EXPECT_EQ(a.net().dialog(), nullptr) << "closed";
+    // The port is free again.
+    std::string error;
+    EXPECT_TRUE(a.net().Host(port, true, error)) << error;
+    a.net().Leave();
+    EXPECT_FALSE(a.net().busy());
+}
+
+}  // namespace
+}  // namespace quarvel::app
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings and replays go to folders of the test's own.
+    const std::string data = ::testing::TempDir() + "netplay_window_data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string config = ::testing::TempDir() + "netplay_window_config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
