@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -90,6 +91,17 @@ bool TickUntil(const std::vector<Side*>& sides, const std::function<bool()>& don
         if (Clock::now() > give_up) return false;
         for (Side* s : sides) s->window->Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return true;
+}
+
+// Only the event loop: the windows' own timers and the network's, as in the real game.
+bool RunEventsUntil(const std::function<bool()>& done, double seconds) {
+    const auto give_up = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (!done()) {
+        if (Clock::now() > give_up) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
@@ -193,6 +205,38 @@ TEST(NetPlayWindow, ClosingTheWindowEndsTheOtherSide) {
     EXPECT_LT(Clock::now() - left_at, std::chrono::seconds(6));
     EXPECT_EQ(a.net().last_end(), "the opponent left");
     EXPECT_EQ(a.world->shell.Scene, SceneReset);
+}
+
+TEST(NetPlayWindow, DialogsConnectAndTheWindowTimersKeepThePace) {
+    Side a("netwin_pace_a"), b("netwin_pace_b");
+    const uint16_t port = TestPort(3);
+    NetPlayDialog* da = a.net().OpenDialog();
+    ASSERT_NE(da, nullptr);
+    da->host_port->setValue(port);
+    da->StartHost();
+    NetPlayDialog* db = b.net().OpenDialog();
+    ASSERT_NE(db, nullptr);
+    db->join_address->setText("127.0.0.1");
+    db->join_port->setValue(port);
+    db->StartJoin();
+    ASSERT_TRUE(RunEventsUntil([&] { return a.net().playing() && b.net().playing(); }, 10))
+        << da->Status().toStdString() << " / " << db->Status().toStdString();
+    ASSERT_TRUE(RunEventsUntil([&] { return !a.net().dialog() && !b.net().dialog(); }, 2)) << "the dialogs close";
+
+    // The window's timer alone runs the session, never faster than a tick every 50 ms (how much
+    // slower depends on the machine's load).
+    const uint32_t a0 = a.net().game()->session().tick(), b0 = b.net().game()->session().tick();
+    const auto start = Clock::now();
+    RunEventsUntil([] { return false; }, 1.5);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const uint32_t ran_a = a.net().game()->session().tick() - a0, ran_b = b.net().game()->session().tick() - b0;
+    for (uint32_t ran : {ran_a, ran_b}) {
+        EXPECT_GE(ran, 3u) << "the event loop alone runs the session; " << ms << " ms";
+        EXPECT_LE(ran, uint32_t(ms / 50 + 3)) << ms << " ms";
+    }
+    a.window->close();
+    ASSERT_TRUE(RunEventsUntil([&] { return !b.net().busy(); }, 8));
+    EXPECT_EQ(b.net().last_end(), "the opponent left");
 }
 
 TEST(NetPlayDialog, HostsWaitsAndCancels) {
