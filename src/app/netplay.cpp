@@ -221,7 +221,14 @@ void NetPlayHost::Poll() {
     if (!game_) return;
     game_->Pump(0);
     if (!begun_ && game_->running()) Begin();
-    if (game_ && game_->ended()) Finish();
+    if (game_ && game_->ended()) {
+        Finish();
+    } else if (begun_ && (!title_clock_.isValid() || title_clock_.elapsed() >= 1000)) {
+        // The round trip and the input delay, where the player can look while playing.
+        title_clock_.start();
+        const QString title = "Quarvel2 - Network VS - " + QString::fromStdString(game_->StatusLine());
+        if (window_.windowTitle() != title) window_.setWindowTitle(title);
+    }
 }
 
 bool NetPlayHost::Tick() {
@@ -276,7 +283,7 @@ void NetPlayHost::Begin() {
     theirs.SeOnChecked = mine.SeOnChecked;
     theirs.BgmOnChecked = mine.BgmOnChecked;
     theirs.BgmOnEnabled = mine.BgmOnEnabled;
-    window_.setWindowTitle("Quarvel2 - Network VS");
+    title_clock_.invalidate();
     window_.SyncWidgets();
     if (dialog_) dialog_->Refresh();
 }
@@ -287,7 +294,10 @@ void NetPlayHost::Finish() {
     poll_.stop();
     const bool was_playing = begun_;
     const std::string message = game_->ended() ? game_->end_message() : std::string();
-    if (game_->session().desynced()) {
+    // Told by the other side, or found here: either way this side's record is kept too.
+    const bool differ = game_->session().desynced() ||
+                        message == "the opponent's game differs from this one; the session stopped";
+    if (differ && begun_) {
         // Both sides keep their record of the set, to find where the games parted.
         const replay::Replay r = game_->session().MakeReplay(game_->start_state());
         std::string error;

@@ -9,6 +9,7 @@
 // size, full screen and the sound switches stay usable and stay local.
 #pragma once
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -120,6 +121,7 @@ private:
     std::string last_end_;
     QTimer poll_;
     QTimer retry_;  // a stalled tick tries again soon, not a whole tick later
+    QElapsedTimer title_clock_;  // the window title shows the status, renewed once a second
     QPointer<NetPlayDialog> dialog_;
     QPointer<QMessageBox> end_box_;
 };

@@ -23,6 +23,7 @@
 #include "mainwindow.h"
 #include "netplay.h"
 #include "replay/state.h"
+#include "replay/store.h"
 #include "shell/frame.h"
 #include "shell/savefile.h"
 
@@ -121,6 +122,8 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
     Connect(a, b, TestPort(0));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(b.net().game()->local_side(), 1) << "the guest plays the right side";
+    EXPECT_TRUE(b.window->windowTitle().startsWith("Quarvel2 - Network VS - Connected: "))
+        << b.window->windowTitle().toStdString();
 
     // Menu commands that would change the simulation are off; the local ones stay.
     for (const char* caption : {"Title", "1P Mode", "VS Mode", "Plactice", "Record", "Replays...", "Network VS...",
@@ -186,6 +189,7 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
         EXPECT_EQ(s->world->shell.Scene, SceneReset) << "on the way to the title";
         EXPECT_EQ(s->world->shell.GameMode, ModeNone);
         EXPECT_EQ(s->world->save.HighScores[0], 900000);
+        EXPECT_EQ(s->window->windowTitle(), "Quarvel2");
     }
     a.window->close();
     b.window->close();
@@ -239,6 +243,28 @@ TEST(NetPlayWindow, DialogsConnectAndTheWindowTimersKeepThePace) {
     EXPECT_EQ(b.net().last_end(), "the opponent left");
 }
 
+TEST(NetPlayWindow, GamesThatDifferStopAndKeepTheirRecords) {
+    const fs::path replays = replay::ReplaysDir();
+    auto count = [&] {
+        std::error_code ec;
+        size_t n = 0;
+        for (const auto& e : fs::directory_iterator(replays, ec)) n += e.path().extension() == ".q2r";
+        return n;
+    };
+    const size_t before = count();
+    Side a("netwin_desync_a"), b("netwin_desync_b");
+    Connect(a, b, TestPort(4));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return b.net().game()->session().tick() > 5; }, 10));
+    b.session().match.Score[1] += 7;  // something only one side has
+    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return !a.net().busy() && !b.net().busy(); }, 10));
+    for (Side* s : {&a, &b}) {
+        EXPECT_TRUE(s->net().last_end().find("differ") != std::string::npos) << s->net().last_end();
+        EXPECT_EQ(s->world->shell.GameMode, ModeNone) << "back to the title";
+    }
+    EXPECT_EQ(count(), before + 2) << "both sides' records of the set";
+}
+
 TEST(NetPlayDialog, HostsWaitsAndCancels) {
     Side a("netwin_dialog");
     const uint16_t port = TestPort(2);
@@ -288,6 +314,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Settings and replays go to folders of the test's own.
     const std::string data = ::testing::TempDir() + "netplay_window_data";
+    std::filesystem::remove_all(data);  // the replay folder keeps only the newest few
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     const std::string config = ::testing::TempDir() + "netplay_window_config";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
