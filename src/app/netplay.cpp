@@ -186,7 +186,8 @@ bool NetPlayHost::Host(uint16_t port, bool lockstep, std::string& error) {
     g->audio = &audio_;
     if (!g->Host(port, game_world_, lockstep, exe_dir_, error)) return false;
     game_ = std::move(g);
-    return StartCommon(error);
+    StartCommon();
+    return true;
 }
 
 bool NetPlayHost::Join(const std::string& address, uint16_t port, std::string& error) {
@@ -200,15 +201,15 @@ bool NetPlayHost::Join(const std::string& address, uint16_t port, std::string& e
     g->audio = &audio_;
     if (!g->Join(address, port, exe_dir_, error)) return false;
     game_ = std::move(g);
-    return StartCommon(error);
+    StartCommon();
+    return true;
 }
 
-bool NetPlayHost::StartCommon(std::string&) {
+void NetPlayHost::StartCommon() {
     begun_ = false;
     last_end_.clear();
     poll_.start(10);
     window_.SyncWidgets();
-    return true;
 }
 
 void NetPlayHost::Leave() {

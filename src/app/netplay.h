@@ -103,7 +103,7 @@ public:
     void KeyDown(int vk);
 
 private:
-    bool StartCommon(std::string& error);
+    void StartCommon();
     void Begin();
     void StepTurn();
     void Finish();

@@ -20,6 +20,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "controls.h"
 #include "mainwindow.h"
 #include "netplay.h"
 #include "replay/state.h"
@@ -159,6 +160,16 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
     // The host sees it too, once the guest's pad has arrived.
     ASSERT_TRUE(TickUntil({&a, &b}, [&] { return a.session().front.SelectSlot[1] == slot0 - 1; }, 5));
 
+    // A gamepad's press plays the local side as well, whichever player the pad is assigned to.
+    const uint32_t t1 = g.session().tick();
+    b.window->Input().PadBit(0, PadRight, true);
+    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return g.session().tick() >= t1 + 1 + g.input_delay(); }, 5));
+    EXPECT_EQ(b.session().front.SelectSlot[1], slot0);
+    EXPECT_EQ(b.world->input.Pad[0], 0) << "taken by the tick that ran";
+    // The pause key would hold one side only: it does nothing here.
+    b.Key(Qt::Key_P);
+    EXPECT_FALSE(b.window->Paused());
+
     // The sound switches are each player's own.
     const bool se = b.world->shell.menu.SeOnChecked;
     b.window->Action("SE ON")->trigger();
@@ -202,6 +213,20 @@ TEST(NetPlayWindow, ClosingTheWindowEndsTheOtherSide) {
     Connect(a, b, TestPort(1));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(TickUntil({&a, &b}, [&] { return b.net().game()->session().tick() > 10; }, 10));
+    // A third player calling the host is told the game is taken; the session goes on.
+    Side c("netwin_close_c");
+    NetPlayDialog* d = c.net().OpenDialog();
+    ASSERT_NE(d, nullptr);
+    d->join_address->setText("127.0.0.1");
+    d->join_port->setValue(TestPort(1));
+    d->StartJoin();
+    ASSERT_TRUE(TickUntil({&a, &b, &c}, [&] { return !c.net().busy(); }, 12)) << d->Status().toStdString();
+    d->Refresh();
+    EXPECT_EQ(d->Status().toStdString(), "The host at 127.0.0.1:" + std::to_string(TestPort(1)) + " is already playing.");
+    EXPECT_TRUE(d->join_button->isEnabled()) << "another try is possible";
+    EXPECT_TRUE(a.net().playing() && b.net().playing());
+    d->Cancel();
+
     b.window->close();  // the guest goes
     EXPECT_FALSE(b.net().busy());
     const auto left_at = Clock::now();
