@@ -109,12 +109,41 @@ bool RunEventsUntil(const std::function<bool()>& done, double seconds) {
 }
 
 // Host in a, join from b, until both play.
-void Connect(Side& a, Side& b, uint16_t port) {
+void Connect(Side& a, Side& b, uint16_t port, bool lockstep = false) {
     std::string error;
-    ASSERT_TRUE(a.net().Host(port, false, error)) << error;
+    ASSERT_TRUE(a.net().Host(port, lockstep, error)) << error;
     ASSERT_TRUE(b.net().Join("127.0.0.1", port, error)) << error;
     ASSERT_TRUE(TickUntil({&a, &b}, [&] { return a.net().playing() && b.net().playing(); }, 10))
         << a.net().Status() << " / " << b.net().Status();
+}
+
+// To the character select; there the guest's key of the left-hand set moves its own (right)
+// cursor on the tick its input delay says, and not before: the very next tick when the delay is
+// 0. slot0: where the cursor was.
+void GuestKeyMovesItsCursor(Side& a, Side& b, uint8_t& slot0) {
+    // To the character select, where the cursors move.
+    ASSERT_TRUE(TickUntil(
+        {&a, &b},
+        [&] {
+            return a.session().shell.Scene == SceneCharaSelect && b.session().shell.Scene == SceneCharaSelect &&
+                   b.net().game()->session().tick() > 20;
+        },
+        10));
+    net::NetGame& g = *b.net().game();
+    const uint32_t t0 = g.session().tick();
+    slot0 = b.session().front.SelectSlot[1];
+    ASSERT_GT(slot0, 0);
+    b.Key(Qt::Key_F);  // player 1's Left
+    const uint32_t at = t0 + 1 + g.input_delay();
+    while (g.session().tick() < at) {
+        const uint32_t before = g.session().tick();
+        if (before > t0) {
+            EXPECT_EQ(b.session().front.SelectSlot[1], slot0) << "not before its tick";
+        }
+        // A frame tick runs one session tick at most; a stalled one is tried again next time.
+        ASSERT_TRUE(TickUntil({&a, &b}, [&] { return g.session().tick() > before; }, 5));
+    }
+    EXPECT_EQ(b.session().front.SelectSlot[1], slot0 - 1) << "input delay " << int(g.input_delay());
 }
 
 TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
@@ -133,30 +162,10 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
     for (const char* caption : {"Leave Network VS", "SE ON", "Small", "Large", "Full Screen", "Exit"})
         EXPECT_TRUE(b.Enabled(caption)) << caption;
 
-    // To the character select, where the cursors move.
-    ASSERT_TRUE(TickUntil(
-        {&a, &b},
-        [&] {
-            return a.session().shell.Scene == SceneCharaSelect && b.session().shell.Scene == SceneCharaSelect &&
-                   b.net().game()->session().tick() > 20;
-        },
-        10));
-    // The guest's key of the left-hand set moves its own (right) cursor on its very next tick.
+    uint8_t slot0 = 0;
+    GuestKeyMovesItsCursor(a, b, slot0);
+    ASSERT_FALSE(HasFatalFailure());
     net::NetGame& g = *b.net().game();
-    const uint32_t t0 = g.session().tick();
-    const uint8_t slot0 = b.session().front.SelectSlot[1];
-    ASSERT_GT(slot0, 0);
-    b.Key(Qt::Key_F);  // player 1's Left
-    const uint32_t at = t0 + 1 + g.input_delay();
-    while (g.session().tick() < at) {
-        const uint32_t before = g.session().tick();
-        if (before > t0) {
-            EXPECT_EQ(b.session().front.SelectSlot[1], slot0) << "not before its tick";
-        }
-        // A frame tick runs one session tick at most; a stalled one is tried again next time.
-        ASSERT_TRUE(TickUntil({&a, &b}, [&] { return g.session().tick() > before; }, 5));
-    }
-    EXPECT_EQ(b.session().front.SelectSlot[1], slot0 - 1) << "input delay " << int(g.input_delay());
     // The host sees it too, once the guest's pad has arrived.
     ASSERT_TRUE(TickUntil({&a, &b}, [&] { return a.session().front.SelectSlot[1] == slot0 - 1; }, 5));
 
@@ -288,6 +297,20 @@ TEST(NetPlayWindow, GamesThatDifferStopAndKeepTheirRecords) {
         EXPECT_EQ(s->world->shell.GameMode, ModeNone) << "back to the title";
     }
     EXPECT_EQ(count(), before + 2) << "both sides' records of the set";
+}
+
+TEST(NetPlayWindow, LockstepHoldsTheKeyForItsFixedDelay) {
+    Side a("netwin_lockstep_a"), b("netwin_lockstep_b");
+    Connect(a, b, TestPort(5), true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(b.net().game()->lockstep()) << "the host's choice";
+    EXPECT_EQ(b.net().game()->input_delay(), net::kLockstepDelay);
+    uint8_t slot0 = 0;
+    GuestKeyMovesItsCursor(a, b, slot0);
+    ASSERT_FALSE(HasFatalFailure());
+    b.net().Leave();
+    ASSERT_TRUE(TickUntil({&a}, [&] { return !a.net().busy(); }, 8));
+    EXPECT_EQ(a.net().last_end(), "the opponent left");
 }
 
 TEST(NetPlayDialog, HostsWaitsAndCancels) {
