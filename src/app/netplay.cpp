@@ -63,7 +63,7 @@ NetPlayDialog::NetPlayDialog(NetPlayHost& host, QWidget* parent) : QDialog(paren
     auto* joining = new QGroupBox("Join a game", this);
     auto* join_form = new QFormLayout(joining);
     join_address = new QLineEdit(joining);
-    join_address->setPlaceholderText("host name or address");
+    join_address->setPlaceholderText("host name or address (or host:port)");
     join_form->addRow("Host:", join_address);
     join_port = PortBox(joining);
     join_form->addRow("UDP port:", join_port);
@@ -99,9 +99,22 @@ void NetPlayDialog::StartHost() {
 
 void NetPlayDialog::StartJoin() {
     std::string error;
-    const std::string address = join_address->text().trimmed().toStdString();
-    if (address.empty()) ShowError("enter the host's name or address");
-    else if (!host_.Join(address, uint16_t(join_port->value()), error)) ShowError(error);
+    QString address = join_address->text().trimmed();
+    int port = join_port->value();
+    // "host:port" is understood as well (one colon only: an IPv6 address has several).
+    if (address.count(':') == 1) {
+        bool ok = false;
+        const int typed = address.section(':', 1).toInt(&ok);
+        if (!ok || typed < 1 || typed > 65535) {
+            ShowError("'" + address.section(':', 1).toStdString() + "' is not a UDP port (1 to 65535)");
+            Refresh();
+            return;
+        }
+        port = typed;
+        address = address.section(':', 0, 0);
+    }
+    if (address.isEmpty()) ShowError("enter the host's name or address");
+    else if (!host_.Join(address.toStdString(), uint16_t(port), error)) ShowError(error);
     Refresh();
 }
 

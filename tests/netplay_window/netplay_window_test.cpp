@@ -226,8 +226,7 @@ TEST(NetPlayWindow, ClosingTheWindowEndsTheOtherSide) {
     Side c("netwin_close_c");
     NetPlayDialog* d = c.net().OpenDialog();
     ASSERT_NE(d, nullptr);
-    d->join_address->setText("127.0.0.1");
-    d->join_port->setValue(TestPort(1));
+    d->join_address->setText(QString("127.0.0.1:%1").arg(TestPort(1)));  // the port field is ignored then
     d->StartJoin();
     ASSERT_TRUE(TickUntil({&a, &b, &c}, [&] { return !c.net().busy(); }, 12)) << d->Status().toStdString();
     d->Refresh();
@@ -321,9 +320,18 @@ TEST(NetPlayDialog, HostsWaitsAndCancels) {
     EXPECT_EQ(d->host_port->value(), net::kDefaultPort);
     EXPECT_EQ(a.net().OpenDialog(), d) << "one dialog at a time";
 
-    d->StartJoin();
-    EXPECT_EQ(d->Status(), "Enter the host's name or address.");
-    EXPECT_FALSE(a.net().busy());
+    struct BadJoin {
+        QString address, status;
+    };
+    for (const BadJoin& bad : {BadJoin{"", "Enter the host's name or address."},
+                               BadJoin{"127.0.0.1:", "'' is not a UDP port (1 to 65535)."},
+                               BadJoin{"127.0.0.1:70000", "'70000' is not a UDP port (1 to 65535)."},
+                               BadJoin{":7423", "Enter the host's name or address."}}) {
+        d->join_address->setText(bad.address);
+        d->StartJoin();
+        EXPECT_EQ(d->Status(), bad.status) << bad.address.toStdString();
+        EXPECT_FALSE(a.net().busy());
+    }
 
     d->host_port->setValue(port);
     d->StartHost();
