@@ -113,8 +113,10 @@ void NetPlayDialog::StartJoin() {
         port = typed;
         address = address.section(':', 0, 0);
     }
-    if (address.isEmpty()) ShowError("enter the host's name or address");
-    else if (!host_.Join(address.toStdString(), uint16_t(port), error)) ShowError(error);
+    if (address.isEmpty())
+        ShowError("enter the host's name or address");
+    else if (!host_.Join(address.toStdString(), uint16_t(port), error))
+        ShowError(error);
     Refresh();
 }
 
@@ -276,8 +278,10 @@ void NetPlayHost::StepTurn() {
             ++since_wait_;
             break;
         case net::StepResult::Stalled:
-            if (game_->ended()) Finish();
-            else retry_.start(5);
+            if (game_->ended())
+                Finish();
+            else
+                retry_.start(5);
             break;
         case net::StepResult::Desync: Finish(); break;
     }
@@ -309,15 +313,17 @@ void NetPlayHost::Finish() {
     const bool was_playing = begun_;
     const std::string message = game_->ended() ? game_->end_message() : std::string();
     // Told by the other side, or found here: either way this side's record is kept too.
-    const bool differ = game_->session().desynced() ||
-                        message == "the opponent's game differs from this one; the session stopped";
+    const bool differ =
+        game_->session().desynced() || message == "the opponent's game differs from this one; the session stopped";
     if (differ && begun_) {
         // Both sides keep their record of the set, to find where the games parted.
         const replay::Replay r = game_->session().MakeReplay(game_->start_state());
         std::string error;
         const std::string path = replay::Store(replay::ReplaysDir(), r, error);
-        if (!path.empty()) std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
-        else std::cerr << "quarvel2: cannot keep the set for diagnosis: " << error << "\n";
+        if (!path.empty())
+            std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
+        else
+            std::cerr << "quarvel2: cannot keep the set for diagnosis: " << error << "\n";
     }
     if (was_playing) PauseMusic(game_->world());
     game_.reset();
@@ -335,8 +341,10 @@ void NetPlayHost::Finish() {
     window_.SyncWidgets();
     if (!message.empty() && !left_by_player) {
         std::cerr << "quarvel2: network game: " << message << "\n";
-        if (dialog_) dialog_->Refresh();
-        else ShowEnd(message);
+        if (dialog_)
+            dialog_->Refresh();
+        else
+            ShowEnd(message);
     }
 }
 

@@ -120,7 +120,7 @@ private:
     uint8_t latch_ = 0;  // local pad bits pressed since the last tick that ran
     std::string last_end_;
     QTimer poll_;
-    QTimer retry_;  // a stalled tick tries again soon, not a whole tick later
+    QTimer retry_;               // a stalled tick tries again soon, not a whole tick later
     QElapsedTimer title_clock_;  // the window title shows the status, renewed once a second
     QPointer<NetPlayDialog> dialog_;
     QPointer<QMessageBox> end_box_;

@@ -4,6 +4,7 @@
 // would change the simulation are off, and leaving ends the other side cleanly.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,7 +19,6 @@
 #include <iterator>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 #include "controls.h"
 #include "mainwindow.h"
@@ -113,7 +113,8 @@ void Connect(Side& a, Side& b, uint16_t port, bool lockstep = false) {
     std::string error;
     ASSERT_TRUE(a.net().Host(port, lockstep, error)) << error;
     ASSERT_TRUE(b.net().Join("127.0.0.1", port, error)) << error;
-    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return a.net().playing() && b.net().playing(); }, 10))
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return a.net().playing() && b.net().playing(); }, 10))
         << a.net().Status() << " / " << b.net().Status();
 }
 
@@ -141,7 +142,8 @@ void GuestKeyMovesItsCursor(Side& a, Side& b, uint8_t& slot0) {
             EXPECT_EQ(b.session().front.SelectSlot[1], slot0) << "not before its tick";
         }
         // A frame tick runs one session tick at most; a stalled one is tried again next time.
-        ASSERT_TRUE(TickUntil({&a, &b}, [&] { return g.session().tick() > before; }, 5));
+        ASSERT_TRUE(TickUntil(
+            {&a, &b}, [&] { return g.session().tick() > before; }, 5));
     }
     EXPECT_EQ(b.session().front.SelectSlot[1], slot0 - 1) << "input delay " << int(g.input_delay());
 }
@@ -167,12 +169,14 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
     ASSERT_FALSE(HasFatalFailure());
     net::NetGame& g = *b.net().game();
     // The host sees it too, once the guest's pad has arrived.
-    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return a.session().front.SelectSlot[1] == slot0 - 1; }, 5));
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return a.session().front.SelectSlot[1] == slot0 - 1; }, 5));
 
     // A gamepad's press plays the local side as well, whichever player the pad is assigned to.
     const uint32_t t1 = g.session().tick();
     b.window->Input().PadBit(0, PadRight, true);
-    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return g.session().tick() >= t1 + 1 + g.input_delay(); }, 5));
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return g.session().tick() >= t1 + 1 + g.input_delay(); }, 5));
     EXPECT_EQ(b.session().front.SelectSlot[1], slot0);
     EXPECT_EQ(b.world->input.Pad[0], 0) << "taken by the tick that ran";
     // The pause key would hold one side only: it does nothing here.
@@ -196,7 +200,8 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
     EXPECT_TRUE(a.Enabled("1P Mode"));
     EXPECT_FALSE(a.Enabled("Leave Network VS"));
     const auto left_at = Clock::now();
-    ASSERT_TRUE(TickUntil({&b}, [&] { return !b.net().busy(); }, 8));
+    ASSERT_TRUE(TickUntil(
+        {&b}, [&] { return !b.net().busy(); }, 8));
     EXPECT_LT(Clock::now() - left_at, std::chrono::seconds(6));
     EXPECT_EQ(b.net().last_end(), "the opponent left");
     ASSERT_NE(b.net().end_box(), nullptr);
@@ -221,16 +226,20 @@ TEST(NetPlayWindow, ClosingTheWindowEndsTheOtherSide) {
     Side a("netwin_close_a"), b("netwin_close_b");
     Connect(a, b, TestPort(1));
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return b.net().game()->session().tick() > 10; }, 10));
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return b.net().game()->session().tick() > 10; }, 10));
     // A third player calling the host is told the game is taken; the session goes on.
     Side c("netwin_close_c");
     NetPlayDialog* d = c.net().OpenDialog();
     ASSERT_NE(d, nullptr);
     d->join_address->setText(QString("127.0.0.1:%1").arg(TestPort(1)));  // the port field is ignored then
     d->StartJoin();
-    ASSERT_TRUE(TickUntil({&a, &b, &c}, [&] { return !c.net().busy(); }, 12)) << d->Status().toStdString();
+    ASSERT_TRUE(TickUntil(
+        {&a, &b, &c}, [&] { return !c.net().busy(); }, 12))
+        << d->Status().toStdString();
     d->Refresh();
-    EXPECT_EQ(d->Status().toStdString(), "The host at 127.0.0.1:" + std::to_string(TestPort(1)) + " is already playing.");
+    EXPECT_EQ(d->Status().toStdString(),
+              "The host at 127.0.0.1:" + std::to_string(TestPort(1)) + " is already playing.");
     EXPECT_TRUE(d->join_button->isEnabled()) << "another try is possible";
     EXPECT_TRUE(a.net().playing() && b.net().playing());
     d->Cancel();
@@ -238,7 +247,8 @@ TEST(NetPlayWindow, ClosingTheWindowEndsTheOtherSide) {
     b.window->close();  // the guest goes
     EXPECT_FALSE(b.net().busy());
     const auto left_at = Clock::now();
-    ASSERT_TRUE(TickUntil({&a}, [&] { return !a.net().busy(); }, 8));
+    ASSERT_TRUE(TickUntil(
+        {&a}, [&] { return !a.net().busy(); }, 8));
     EXPECT_LT(Clock::now() - left_at, std::chrono::seconds(6));
     EXPECT_EQ(a.net().last_end(), "the opponent left");
     EXPECT_EQ(a.world->shell.Scene, SceneReset);
@@ -288,9 +298,11 @@ TEST(NetPlayWindow, GamesThatDifferStopAndKeepTheirRecords) {
     Side a("netwin_desync_a"), b("netwin_desync_b");
     Connect(a, b, TestPort(4));
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return b.net().game()->session().tick() > 5; }, 10));
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return b.net().game()->session().tick() > 5; }, 10));
     b.session().match.Score[1] += 7;  // something only one side has
-    ASSERT_TRUE(TickUntil({&a, &b}, [&] { return !a.net().busy() && !b.net().busy(); }, 10));
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return !a.net().busy() && !b.net().busy(); }, 10));
     for (Side* s : {&a, &b}) {
         EXPECT_TRUE(s->net().last_end().find("differ") != std::string::npos) << s->net().last_end();
         EXPECT_EQ(s->world->shell.GameMode, ModeNone) << "back to the title";
@@ -308,7 +320,8 @@ TEST(NetPlayWindow, LockstepHoldsTheKeyForItsFixedDelay) {
     GuestKeyMovesItsCursor(a, b, slot0);
     ASSERT_FALSE(HasFatalFailure());
     b.net().Leave();
-    ASSERT_TRUE(TickUntil({&a}, [&] { return !a.net().busy(); }, 8));
+    ASSERT_TRUE(TickUntil(
+        {&a}, [&] { return !a.net().busy(); }, 8));
     EXPECT_EQ(a.net().last_end(), "the opponent left");
 }
 
@@ -323,10 +336,10 @@ TEST(NetPlayDialog, HostsWaitsAndCancels) {
     struct BadJoin {
         QString address, status;
     };
-    for (const BadJoin& bad : {BadJoin{"", "Enter the host's name or address."},
-                               BadJoin{"127.0.0.1:", "'' is not a UDP port (1 to 65535)."},
-                               BadJoin{"127.0.0.1:70000", "'70000' is not a UDP port (1 to 65535)."},
-                               BadJoin{":7423", "Enter the host's name or address."}}) {
+    for (const BadJoin& bad :
+         {BadJoin{"", "Enter the host's name or address."}, BadJoin{"127.0.0.1:", "'' is not a UDP port (1 to 65535)."},
+          BadJoin{"127.0.0.1:70000", "'70000' is not a UDP port (1 to 65535)."},
+          BadJoin{":7423", "Enter the host's name or address."}}) {
         d->join_address->setText(bad.address);
         d->StartJoin();
         EXPECT_EQ(d->Status(), bad.status) << bad.address.toStdString();
@@ -336,7 +349,8 @@ TEST(NetPlayDialog, HostsWaitsAndCancels) {
     d->host_port->setValue(port);
     d->StartHost();
     EXPECT_TRUE(a.net().busy());
-    EXPECT_TRUE(d->Status().startsWith("Waiting for a player on UDP port " + QString::number(port))) << d->Status().toStdString();
+    EXPECT_TRUE(d->Status().startsWith("Waiting for a player on UDP port " + QString::number(port)))
+        << d->Status().toStdString();
     EXPECT_FALSE(d->host_button->isEnabled());
     for (int i = 0; i < 5; ++i) a.window->Tick();  // the own game goes on while waiting
     EXPECT_TRUE(a.net().busy());
