@@ -19,6 +19,7 @@
 #include "controlsdialog.h"
 #include "fatal.h"
 #include "host_api.h"
+#include "netplay.h"
 #include "replays.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
@@ -63,7 +64,9 @@ protected:
         p.drawImage(QRect(owner_->dx_, owner_->dy_, width(), height()), image);
     }
     void mousePressEvent(QMouseEvent*) override {
-        if (owner_->world_.shell.MainEnabled && !owner_->replays_->watching()) formmousedown(owner_->world_);
+        // The mouse is not sent in a network game.
+        if (owner_->world_.shell.MainEnabled && !owner_->replays_->watching() && !owner_->netplay_->busy())
+            formmousedown(owner_->world_);
     }
 
 private:
@@ -80,6 +83,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     about_ = std::make_unique<AboutDialog>(world_, this);
     replays_ = std::make_unique<ReplayHost>(*this, world_, audio_, exe_dir);
     replays_->dir = replay::ReplaysDir();
+    netplay_ = std::make_unique<NetPlayHost>(*this, world_, audio_, exe_dir);
     BuildMenu();
 
     world_.window = this;
@@ -102,6 +106,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    netplay_.reset();  // a session still up says goodbye while the window is whole
     world_.window = &world_.null_window;
     world_.audio = &world_.null_audio;
 }
@@ -110,7 +115,11 @@ void MainWindow::BuildMenu() {
     auto add = [this](QMenu* menu, const QString& caption, void (*handler)(World&), bool checkable = false) {
         QAction* a = menu->addAction(caption);
         a->setCheckable(checkable);
-        connect(a, &QAction::triggered, this, [this, handler] { handler(world_); });
+        connect(a, &QAction::triggered, this, [this, handler] {
+            // The sound switches also reach a network game's World; they stay the player's.
+            if (handler == menuseonclick || handler == menubgmonclick) netplay_->SoundSwitch(handler);
+            else handler(world_);
+        });
         actions_[caption] = a;
         return a;
     };
@@ -123,6 +132,8 @@ void MainWindow::BuildMenu() {
     game->addSeparator();
     add(game, "Record", MenuRecordsClick);
     replays_->AddMenu(game);
+    actions_["Replays..."] = game->actions().back();
+    netplay_->AddMenu(game, actions_);
     game->addSeparator();
     add(game, "Exit", menuexit);
     QMenu* option = menuBar()->addMenu("Option");
@@ -156,6 +167,8 @@ void MainWindow::Tick() {
     if (replays_->Tick()) return;
     // Pads, like keys, set their bits before the frame reads them.
     controls_->pads.Poll(*controls_, PadsAccepted());
+    // So does a network game, with the local player's pad bits.
+    if (netplay_->Tick()) return;
     replays_->BeforeGameTick();
     formtimer(world_);
     replays_->AfterGameTick();
@@ -304,6 +317,13 @@ void MainWindow::SyncWidgets() {
     // While the About box is up the window takes no input, but keeps presenting.
     menuBar()->setEnabled(world_.shell.MainEnabled);
     screen_->setEnabled(world_.shell.MainEnabled);
+    // A network game: nothing that would change the simulation, nothing that would hold it.
+    const bool session = netplay_ && netplay_->busy();
+    for (const char* caption : {"Title", "1P Mode", "VS Mode", "Plactice", "Record", "Replays...", "Network VS...",
+                                "Rule", "Controls...", "About Quarvel2..."})
+        if (QAction* a = Action(caption)) a->setEnabled(!session);
+    if (QAction* a = Action("Leave Network VS")) a->setEnabled(session);
+    if (session && panel_) panel_->hide();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -317,7 +337,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::KeyPress && WindowKey(k)) return true;
             // A player's key, remapped or not, reaches the game as that player's original key.
             const int vk = controls_ ? controls_->keys.VirtualKey(k->key()) : -1;
-            if (vk >= 0) {
+            if (vk >= 0 && netplay_->playing()) {
+                // Latched until the session's next tick takes it.
+                if (event->type() == QEvent::KeyPress) netplay_->KeyDown(vk);
+            } else if (vk >= 0) {
                 if (event->type() == QEvent::KeyPress) formkeydown(world_, vk);
                 else if (!k->isAutoRepeat()) formkeyup(world_, vk);
             }
@@ -328,6 +351,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     timer_.stop();
+    netplay_->Leave();  // the opponent hears of it at once
     formclose(world_);
     about_->hide();
     event->accept();

@@ -20,6 +20,7 @@ namespace quarvel::app {
 class AboutDialog;
 class Controls;
 class ControlsDialog;
+class NetPlayHost;
 class ReplayHost;
 class RulePanel;
 class ScreenWidget;
@@ -67,6 +68,7 @@ public:
     ControlsDialog* OpenControlsDialog();
     Controls& Input() { return *controls_; }
     ReplayHost& Replays() { return *replays_; }
+    NetPlayHost& NetPlay() { return *netplay_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +95,7 @@ private:
     RulePanel* panel_ = nullptr;
     std::unique_ptr<AboutDialog> about_;
     std::unique_ptr<ReplayHost> replays_;  // recording every match, and watching replays
+    std::unique_ptr<NetPlayHost> netplay_;  // network VS: a session's World shown instead of the game
     QTimer timer_;
     QTimer pause_poll_;  // reads the pads while paused, so Start resumes at once
     const Picture* back_ = nullptr;  // the back buffer last presented

@@ -9,6 +9,7 @@
 #include "controls.h"
 #include "controlsdialog.h"
 #include "mainwindow.h"
+#include "netplay.h"
 #include "rulepanel.h"
 #include "host_api.h"
 
@@ -37,6 +38,7 @@ bool MainWindow::Paused() const { return controls_ && (controls_->paused || cont
 
 void MainWindow::TogglePause() {
     if (!world_.shell.MainEnabled) return;  // the About box holds the window
+    if (netplay_->playing()) return;        // a network game cannot wait for one side
     controls_->paused = !controls_->paused;
     if (controls_->paused) pause_poll_.start(50);
     else pause_poll_.stop();
