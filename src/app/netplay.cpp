@@ -313,17 +313,12 @@ void NetPlayHost::Finish() {
     const bool was_playing = begun_;
     const std::string message = game_->ended() ? game_->end_message() : std::string();
     // Told by the other side, or found here: either way this side's record is kept too.
-    const bool differ =
-        game_->session().desynced() || message == "the opponent's game differs from this one; the session stopped";
-    if (differ && begun_) {
+    if (game_->desynced() && begun_) {
         // Both sides keep their record of the set, to find where the games parted.
-        const replay::Replay r = game_->session().MakeReplay(game_->start_state());
         std::string error;
-        const std::string path = replay::Store(replay::ReplaysDir(), r, error);
-        if (!path.empty())
-            std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
-        else
-            std::cerr << "quarvel2: cannot keep the set for diagnosis: " << error << "\n";
+        const std::string path = game_->KeepRecord(error);
+        if (!path.empty()) std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
+        else std::cerr << "quarvel2: cannot keep the set for diagnosis: " << error << "\n";
     }
     if (was_playing) PauseMusic(game_->world());
     game_.reset();

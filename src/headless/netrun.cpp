@@ -8,7 +8,6 @@
 
 #include "headless/headless.h"
 #include "net/netgame.h"
-#include "replay/store.h"
 
 namespace quarvel::headless {
 
@@ -25,11 +24,10 @@ int MsUntil(Clock::time_point t) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count());
 }
 
-// The set written for diagnosis when the two games differ.
+// The set kept for diagnosis when the two games differ.
 void KeepForDiagnosis(net::NetGame& g) {
-    const replay::Replay r = g.session().MakeReplay(g.start_state());
     std::string error;
-    const std::string path = replay::Store(replay::ReplaysDir(), r, error);
+    const std::string path = g.KeepRecord(error);
     if (!path.empty()) std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
     else std::cerr << "quarvel2: cannot keep the set for diagnosis: " << error << "\n";
 }
@@ -117,9 +115,10 @@ int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std:
         g.Pump(10);
         g.CatchUp();
     }
-    if (g.session().desynced()) {
+    if (g.desynced()) {
+        // Found here or told by the other side: each side keeps its own record.
         KeepForDiagnosis(g);
-        return Fail(g.session().desync_message());
+        return Fail(g.end_message());
     }
     if (g.session().confirmed() < o.frames) return Fail(g.ended() ? g.end_message() : "the opponent went silent");
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "replay/replay.h"
+#include "replay/store.h"
 
 namespace quarvel::net {
 
@@ -314,7 +315,10 @@ void NetGame::OnReceive(void* p, const uint8_t* data, size_t size) {
         }
         case Kind::Bye:
             if (m.bye == ByeReason::Finished) peer_finished_ = true;
-            else if (m.bye == ByeReason::Desync) End("the opponent's game differs from this one; the session stopped");
+            else if (m.bye == ByeReason::Desync) {
+                peer_desynced_ = true;
+                End("the opponent's game differs from this one; the session stopped");
+            }
             else End("the opponent left");
             break;
         default:
@@ -435,6 +439,10 @@ void NetGame::Leave(ByeReason why, int linger_ms) {
     enet_host_destroy(enet_->host);
     enet_->host = nullptr;
     if (state_ != State::Ended) End(why == ByeReason::Finished ? "the session is over" : "you left the session");
+}
+
+std::string NetGame::KeepRecord(std::string& error) const {
+    return replay::Store(replay::ReplaysDir(), session_.MakeReplay(start_), error);
 }
 
 std::string NetGame::StatusLine() const {

@@ -46,6 +46,9 @@ public:
     void CatchUp();
     // Whether the local side runs so far ahead that it should skip one tick's turn.
     bool ShouldWait() const;
+    // Stores the session's record (its confirmed part) in the replay folder, as any replay;
+    // returns the path, or "" with error set.
+    std::string KeepRecord(std::string& error) const;
     // Says goodbye and closes the connection, waiting up to linger_ms for what is still in flight.
     void Leave(ByeReason why = ByeReason::Quit, int linger_ms = 200);
 
@@ -55,6 +58,8 @@ public:
     // Why the session ended: "the opponent left", a refusal by name, a difference of the games.
     const std::string& end_message() const { return end_message_; }
     bool peer_finished() const { return peer_finished_; }
+    // The games differ: found here, or told so by the other side.
+    bool desynced() const { return session_.desynced() || peer_desynced_; }
     // One line for the player: waiting, connected, the round trip and the input delay.
     std::string StatusLine() const;
 
@@ -93,6 +98,7 @@ private:
     std::string exe_dir_;
     std::string end_message_;
     bool peer_finished_ = false;
+    bool peer_desynced_ = false;
     bool lockstep_ = false;
     uint8_t local_side_ = 0;
     uint8_t input_delay_ = 0;
