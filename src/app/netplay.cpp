@@ -190,6 +190,14 @@ NetPlayDialog* NetPlayHost::OpenDialog() {
 }
 
 bool NetPlayHost::Host(uint16_t port, bool lockstep, std::string& error) {
+    return Begin(error, [&](net::NetGame& g) { return g.Host(port, game_world_, lockstep, exe_dir_, error); });
+}
+
+bool NetPlayHost::Join(const std::string& address, uint16_t port, std::string& error) {
+    return Begin(error, [&](net::NetGame& g) { return g.Join(address, port, exe_dir_, error); });
+}
+
+bool NetPlayHost::Begin(std::string& error, const std::function<bool(net::NetGame&)>& open) {
     if (game_) {
         error = "a network game is already under way";
         return false;
@@ -199,22 +207,7 @@ bool NetPlayHost::Host(uint16_t port, bool lockstep, std::string& error) {
     // Set before the session starts: its frames and sounds go to this window and device.
     g->present = &window_;
     g->audio = &audio_;
-    if (!g->Host(port, game_world_, lockstep, exe_dir_, error)) return false;
-    game_ = std::move(g);
-    StartCommon();
-    return true;
-}
-
-bool NetPlayHost::Join(const std::string& address, uint16_t port, std::string& error) {
-    if (game_) {
-        error = "a network game is already under way";
-        return false;
-    }
-    last_end_.clear();
-    auto g = std::make_unique<net::NetGame>();
-    g->present = &window_;
-    g->audio = &audio_;
-    if (!g->Join(address, port, exe_dir_, error)) return false;
+    if (!open(*g)) return false;
     game_ = std::move(g);
     StartCommon();
     return true;

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -104,6 +105,8 @@ public:
 
 private:
     void StartCommon();
+    // A new net game set to this window and device, then opened by Host or Join.
+    bool Begin(std::string& error, const std::function<bool(net::NetGame&)>& open);
     void Begin();
     void StepTurn();
     void Finish();

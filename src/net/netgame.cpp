@@ -68,7 +68,7 @@ int NetGame::MsSince(Clock::time_point t) const {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-bool NetGame::Host(uint16_t port, const World& game, bool lockstep, const std::string& exe_dir, std::string& error) {
+bool NetGame::CanOpen(std::string& error) {
     if (state_ != State::Idle) {
         error = "a network game is already under way";
         return false;
@@ -77,6 +77,11 @@ bool NetGame::Host(uint16_t port, const World& game, bool lockstep, const std::s
         error = "the network library could not start";
         return false;
     }
+    return true;
+}
+
+bool NetGame::Host(uint16_t port, const World& game, bool lockstep, const std::string& exe_dir, std::string& error) {
+    if (!CanOpen(error)) return false;
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
@@ -97,14 +102,7 @@ bool NetGame::Host(uint16_t port, const World& game, bool lockstep, const std::s
 }
 
 bool NetGame::Join(const std::string& host, uint16_t port, const std::string& exe_dir, std::string& error) {
-    if (state_ != State::Idle) {
-        error = "a network game is already under way";
-        return false;
-    }
-    if (!InitEnet()) {
-        error = "the network library could not start";
-        return false;
-    }
+    if (!CanOpen(error)) return false;
     ENetAddress address{};
     if (host.empty() || host.size() > 253 || enet_address_set_host(&address, host.c_str()) != 0) {
         error = "cannot find the host '" + host + "'";

@@ -81,6 +81,7 @@ public:
 private:
     struct Enet;
     using Clock = std::chrono::steady_clock;
+    bool CanOpen(std::string& error);  // idle, and ENet started
     void OnConnect(void* peer);
     void OnReceive(void* peer, const uint8_t* data, size_t size);
     void OnDisconnect(void* peer);

@@ -136,15 +136,21 @@ TEST(InputDelay, GrowsWithTheRoundTripUpToTheCap) {
     for (const auto& row : table) EXPECT_EQ(net::ChooseInputDelay(row.rtt, 50), row.delay) << row.rtt << " ms";
 }
 
-TEST(SessionWindow, PadsOutsideTheWindowAreDropped) {
-    auto w = std::make_unique<World>();
+// A fresh game's start state, and a World of its own set on it.
+struct StartedWorld {
     std::vector<uint8_t> start;
-    {
+    std::unique_ptr<World> w = std::make_unique<World>();
+    StartedWorld() {
         auto game = std::make_unique<World>();
         net::MakeStartState(*game, start);
+        std::string error;
+        EXPECT_TRUE(net::EnterStartState(*w, start, std::string(QUARVEL_BINARY_DIR) + "/", error)) << error;
     }
-    std::string error;
-    ASSERT_TRUE(net::EnterStartState(*w, start, std::string(QUARVEL_BINARY_DIR) + "/", error)) << error;
+};
+
+TEST(SessionWindow, PadsOutsideTheWindowAreDropped) {
+    StartedWorld sw;
+    World* w = sw.w.get();
     net::Session s;
     s.Start(*w, {0, 0, false}, nullptr, nullptr);
     const uint8_t pads[3] = {1, 2, 4};
@@ -163,12 +169,8 @@ TEST(SessionWindow, PadsOutsideTheWindowAreDropped) {
 }
 
 TEST(SessionWindow, AWorldOutlivingItsSessionGoesBackToTheNullHosts) {
-    auto game = std::make_unique<World>();
-    std::vector<uint8_t> start;
-    net::MakeStartState(*game, start);
-    auto w = std::make_unique<World>();
-    std::string error;
-    ASSERT_TRUE(net::EnterStartState(*w, start, std::string(QUARVEL_BINARY_DIR) + "/", error)) << error;
+    StartedWorld sw;
+    World* w = sw.w.get();
     {
         net::Session s;
         s.Start(*w, {0, 0, false}, nullptr, nullptr);
@@ -201,12 +203,11 @@ TEST(StartState, TheHostsGameGoesIntoVsModeWithoutTheMouse) {
 TEST(StartState, ASessionsRecordIsAReplayFileThatReadsBack) {
     // A network set starts at the character select set-up, which draws every picture it needs:
     // its record must pass the replay reader, which refuses starts at other scenes.
+    StartedWorld sw;
+    World* w = sw.w.get();
+    const std::vector<uint8_t>& start = sw.start;
     auto game = std::make_unique<World>();
-    std::vector<uint8_t> start;
-    net::MakeStartState(*game, start);
-    auto w = std::make_unique<World>();
     std::string error;
-    ASSERT_TRUE(net::EnterStartState(*w, start, std::string(QUARVEL_BINARY_DIR) + "/", error)) << error;
     net::Session s;
     s.Start(*w, {0, 0, true}, nullptr, nullptr);
     std::vector<uint8_t> theirs(30, 0);

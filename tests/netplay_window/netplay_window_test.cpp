@@ -20,6 +20,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/scratch_files.h"
 #include "controls.h"
 #include "mainwindow.h"
 #include "netplay.h"
@@ -41,10 +42,7 @@ fs::path FreshDir(const std::string& name) {
     return dir;
 }
 
-std::vector<char> Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+scratch::Bytes Bytes(const fs::path& p) { return scratch::ReadBytes(p.string()); }
 
 // A port of this test run's own, so parallel runs do not meet.
 uint16_t TestPort(int n) { return uint16_t(27000 + (getpid() % 1000) * 4 + n); }
@@ -80,7 +78,7 @@ struct Side {
     }
 
     fs::path save_dir;
-    std::vector<char> save_before;
+    scratch::Bytes save_before;
     std::unique_ptr<World> world;
     NullAudioHost audio;
     std::unique_ptr<MainWindow> window;

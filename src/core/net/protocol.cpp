@@ -2,67 +2,21 @@
 
 #include <cstring>
 
+#include "platform/le_bytes.h"
+
 namespace quarvel::net {
 
 namespace {
 
 constexpr uint8_t kMagic[4] = {'Q', '2', 'N', 'P'};
 
-class Writer {
-public:
-    explicit Writer(std::vector<uint8_t>& out) : out_(out) {}
-    void U8(uint8_t v) { out_.push_back(v); }
-    void U16(uint16_t v) { Le(v, 2); }
-    void U32(uint32_t v) { Le(v, 4); }
-    void U64(uint64_t v) { Le(v, 8); }
-    void Bytes(const uint8_t* p, size_t n) { out_.insert(out_.end(), p, p + n); }
-
-private:
-    void Le(uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) out_.push_back(uint8_t(v >> (8 * i)));
-    }
-    std::vector<uint8_t>& out_;
-};
-
-// Reads from untrusted bytes: every read is checked against the end, and a failed read makes
-// every later one fail too, so a decoder checks ok() once at the end.
-class Reader {
-public:
-    Reader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
-    bool ok() const { return ok_; }
-    bool AtEnd() const { return ok_ && pos_ == n_; }
-    uint8_t U8() { return uint8_t(Le(1)); }
-    uint16_t U16() { return uint16_t(Le(2)); }
-    uint32_t U32() { return uint32_t(Le(4)); }
-    uint64_t U64() { return Le(8); }
-    const uint8_t* Take(size_t n) {
-        if (!ok_ || n > n_ - pos_) {
-            ok_ = false;
-            return nullptr;
-        }
-        const uint8_t* at = p_ + pos_;
-        pos_ += n;
-        return at;
-    }
-
-private:
-    uint64_t Le(int n) {
-        const uint8_t* at = Take(size_t(n));
-        if (!at) return 0;
-        uint64_t v = 0;
-        for (int i = 0; i < n; ++i) v |= uint64_t(at[i]) << (8 * i);
-        return v;
-    }
-    const uint8_t* p_;
-    size_t n_;
-    size_t pos_ = 0;
-    bool ok_ = true;
-};
+using Writer = LeWriter;
+using Reader = LeReader;
 
 void WriteVersion(Writer& w, const std::string& v) {
     const size_t n = v.size() < kMaxVersionChars ? v.size() : kMaxVersionChars;
     w.U8(uint8_t(n));
-    w.Bytes(reinterpret_cast<const uint8_t*>(v.data()), n);
+    w.Raw(reinterpret_cast<const uint8_t*>(v.data()), n);
 }
 
 bool ReadVersion(Reader& r, std::string& out) {
@@ -79,10 +33,9 @@ bool ReadVersion(Reader& r, std::string& out) {
 }  // namespace
 
 std::vector<uint8_t> Encode(const Message& m) {
-    std::vector<uint8_t> out;
-    out.reserve(32 + m.start.size() + m.pads.size());
-    Writer w(out);
-    w.Bytes(kMagic, 4);
+    Writer w;
+    w.bytes.reserve(32 + m.start.size() + m.pads.size());
+    w.Raw(kMagic, 4);
     w.U8(uint8_t(m.kind));
     switch (m.kind) {
         case Kind::Hello:
@@ -99,7 +52,7 @@ std::vector<uint8_t> Encode(const Message& m) {
             w.U8(m.lockstep ? 1 : 0);
             w.U8(m.lockstep_delay);
             w.U32(uint32_t(m.start.size()));
-            w.Bytes(m.start.data(), m.start.size());
+            w.Raw(m.start.data(), m.start.size());
             break;
         case Kind::Ready:
             w.U64(m.token);
@@ -108,7 +61,7 @@ std::vector<uint8_t> Encode(const Message& m) {
             w.U64(m.token);
             w.U32(m.tick);
             w.U8(uint8_t(m.pads.size()));
-            w.Bytes(m.pads.data(), m.pads.size());
+            w.Raw(m.pads.data(), m.pads.size());
             break;
         case Kind::Hash:
         case Kind::Ping:
@@ -122,7 +75,7 @@ std::vector<uint8_t> Encode(const Message& m) {
             w.U8(uint8_t(m.bye));
             break;
     }
-    return out;
+    return std::move(w.bytes);
 }
 
 bool Decode(const uint8_t* data, size_t size, Message& out) {
