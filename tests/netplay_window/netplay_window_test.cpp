@@ -380,13 +380,18 @@ TEST(NetPlayDialog, HostsWaitsAndCancels) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings and replays go to folders of the test's own.
-    const std::string data = ::testing::TempDir() + "netplay_window_data";
-    std::filesystem::remove_all(data);  // the replay folder keeps only the newest few
+    // Settings and replays go to folders of this process's own: ctest runs the tests of this
+    // file side by side, and one must not count (or clear) another's replays.
+    const std::string own = std::to_string(getpid());
+    const std::string data = ::testing::TempDir() + "netplay_window_data_" + own;
+    std::filesystem::remove_all(data);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    const std::string config = ::testing::TempDir() + "netplay_window_config";
+    const std::string config = ::testing::TempDir() + "netplay_window_config_" + own;
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(config);
+    return code;
 }
