@@ -1,6 +1,7 @@
 // The replay list and watching in the main window: the list shows and manages the folder;
 // watching plays the replay on a World of its own and leaves the game and its save file alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -367,10 +368,13 @@ TEST(ReplayCommandLine, ABadFileIsOneLineAndAMessageBox) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Matches the window records go to a folder of the test's own.
-    const std::string data = ::testing::TempDir() + "replay_window_data";
+    // Matches the window records go to a folder of this process's own (ctest runs the tests of
+    // this file side by side).
+    const std::string data = ::testing::TempDir() + "replay_window_data_" + std::to_string(getpid());
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int code = RUN_ALL_TESTS();
+    std::filesystem::remove_all(data);
+    return code;
 }
