@@ -226,11 +226,13 @@ TEST(TwoProcesses, AVanishedOpponentEndsTheSessionWithinSixSeconds) {
     TempDir dir("/tmp/quarvel-net-XXXXXX");
     Pair p;
     p.name = "killed";
-    StartPair(p, dir, 2000, {}, {});
+    // The scripted set: its first match is under way from about tick 300 (15 seconds in).
+    StartPair(p, dir, 2000, {"--net-setup", Script("host_setup.events"), "--events", Script("host.events")},
+              {"--events", Script("guest.events")});
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (p.guest.err().find("Connected") == std::string::npos && Clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::seconds(17));
     p.guest.Signal(SIGKILL);
     const auto killed = Clock::now();
     ASSERT_TRUE(p.host.Wait(10000)) << "the host is still waiting";
