@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
