@@ -191,6 +191,12 @@ void MainWindow::Present(const Picture& back, int dx, int dy) {
     dx_ = dx;
     dy_ = dy;
     screen_->repaint();
+    if (!canvas_prepared_) {
+        // Start-up work that no tick should pay for and the first frame need not wait for: done
+        // between this frame and the next tick.
+        canvas_prepared_ = true;
+        QTimer::singleShot(0, this, [this] { PrepareCanvas(world_); });
+    }
     if (exit_after_first_frame_) {
         exit_after_first_frame_ = false;
         rusage use{};

@@ -1,6 +1,5 @@
 #include "shell/frame.h"
 
-#include "frontend/canvas.h"
 #include "scenes.h"
 #include "shell/input.h"
 #include "shell/panel.h"
@@ -32,7 +31,6 @@ void formcreate(World& w, const std::string& exe_dir, uint64_t seed) {
     w.shell.ExeDir = exe_dir;
     if (w.shell.ExeDir.empty() || w.shell.ExeDir.back() != '/') w.shell.ExeDir += '/';
     LoadSaveFile(w);
-    PrepareCanvas(w);  // here rather than in the first scene set-up, a frame tick
     w.panel.UpDown1Enabled = true;
     w.panel.UpDown2Enabled = true;
     w.window->SyncWidgets();
