@@ -15,6 +15,10 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 dpkg-deb --contents "$deb" > "$stage/contents"
 grep -q '\./usr/bin/quarvel2$' "$stage/contents"
+grep -q '\./usr/lib/.*quarvel2/quarvel2-window\.so$' "$stage/contents"
+# The window module's libraries (Qt, SDL2_mixer) are among the package's dependencies.
+dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6'
+dpkg-deb --field "$deb" Depends | grep -q 'libsdl2-mixer'
 DESTDIR="$stage/root" cmake --install build-release --prefix /usr
 usr="$stage/root/usr"
 
@@ -23,6 +27,11 @@ mkdir "$stage/elsewhere"
 (cd "$stage/elsewhere" && XDG_DATA_DIRS=/nonexistent "$usr/bin/quarvel2" --headless --frames 2000 --seed 1 --dump-state \
     > "$stage/state.json")
 grep -q '"Scene":' "$stage/state.json"
+# The installed executable finds its window module relative to itself and opens the window.
+(cd "$stage/elsewhere" && HOME="$stage/home" XDG_CONFIG_HOME="$stage/home" XDG_DATA_HOME="$stage/home" \
+    XDG_DATA_DIRS=/nonexistent QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy QUARVEL_EXIT_AFTER_FIRST_FRAME=1 \
+    "$usr/bin/quarvel2" > "$stage/window.txt")
+grep -q 'first frame after' "$stage/window.txt"
 "$usr/bin/quarvel2" --version
 "$usr/bin/quarvel2" --help > /dev/null
 

@@ -1,8 +1,9 @@
 #include "cmdline.h"
 
-#include <QCommandLineParser>
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <string_view>
 
 #ifndef QUARVEL_VERSION
 #define QUARVEL_VERSION "unknown"
@@ -61,38 +62,78 @@ const OptionSpec kOptions[] = {
     {"sync", nullptr, nullptr, Kind::Qt},
 };
 
+const OptionSpec* FindOption(std::string_view name) {
+    if (name == "h") name = "help";
+    for (const auto& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const QStringList& args) {
-    QCommandLineParser parser;
-    // Qt's options are written with one dash: -platform is one option, not -p -l -a ...
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const auto& o : kOptions) {
-        QStringList names{QString::fromLatin1(o.name)};
-        if (names.first() == "help") names.prepend("h");
-        QCommandLineOption opt(names);
-        if (o.value) opt.setValueName(QString::fromLatin1(o.value));
-        parser.addOption(opt);
-    }
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine out;
-    auto fail = [&](const QString& why) {
+    auto fail = [&](const std::string& why) {
         out.mode = CommandLine::Mode::Error;
-        out.error = "quarvel2: " + why.toStdString() + " (see quarvel2 --help)";
+        out.error = "quarvel2: " + why + " (see quarvel2 --help)";
         return out;
     };
-    if (!parser.parse(args)) return fail(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return fail("unexpected argument '" + parser.positionalArguments().first() + "'");
-    if (parser.isSet("help")) {
+    std::set<std::string_view> set;  // the options given, by name
+    std::vector<std::string> unknown, positional;
+    std::string error;
+    bool options_ended = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options_ended || arg.size() < 2 || arg[0] != '-') {  // "-" alone is an argument too
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        const size_t dashes = arg[1] == '-' ? 2 : 1;
+        const size_t assign = arg.find('=');
+        const std::string name = arg.substr(dashes, assign == std::string::npos ? std::string::npos : assign - dashes);
+        const OptionSpec* o = FindOption(name);
+        if (o == nullptr) {
+            unknown.push_back(name);
+            continue;
+        }
+        set.insert(o->name);
+        if (o->value == nullptr) {
+            if (assign != std::string::npos) error = "Unexpected value after '" + arg.substr(0, assign) + "'.";
+            continue;
+        }
+        std::string value;
+        if (assign != std::string::npos) {
+            value = arg.substr(assign + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = "Missing value after '" + arg + "'.";
+            break;
+        }
+        if (std::string_view(o->name) == "replay") out.replay = value;
+    }
+    if (!error.empty()) return fail(error);
+    if (unknown.size() == 1) return fail("Unknown option '" + unknown.front() + "'.");
+    if (unknown.size() > 1) {
+        std::string names;
+        for (const auto& n : unknown) names += (names.empty() ? "" : ", ") + n;
+        return fail("Unknown options: " + names + ".");
+    }
+    if (!positional.empty()) return fail("unexpected argument '" + positional.front() + "'");
+    auto is_set = [&](const char* name) { return set.count(name) > 0; };
+    if (is_set("help")) {
         out.mode = CommandLine::Mode::Help;
-    } else if (parser.isSet("version")) {
+    } else if (is_set("version")) {
         out.mode = CommandLine::Mode::Version;
     } else if (std::any_of(std::begin(kOptions), std::end(kOptions),
-                           [&](const OptionSpec& o) { return o.kind == Kind::Headless && parser.isSet(o.name); })) {
+                           [&](const OptionSpec& o) { return o.kind == Kind::Headless && is_set(o.name); })) {
         out.mode = CommandLine::Mode::Headless;
-    } else if (parser.isSet("replay")) {
-        out.replay = parser.value("replay").toStdString();
     }
+    if (out.mode != CommandLine::Mode::Window) out.replay.clear();
     return out;
 }
 

@@ -1,8 +1,9 @@
 // The command line of quarvel2: what a run is asked to do, decided before any window exists so
-// that --help, --version, headless runs and bad options never need a display.
+// that --help, --version, headless runs and bad options never need a display. No Qt here: the
+// executable decides this before it loads the window module (and with it Qt and SDL).
 #pragma once
-#include <QStringList>
 #include <string>
+#include <vector>
 
 namespace quarvel::app {
 
@@ -14,8 +15,10 @@ struct CommandLine {
 };
 
 // args includes the program name first. Qt's own options (-platform, -display, -style ...) are
-// accepted for a window run and left for QApplication to take.
-CommandLine ParseCommandLine(const QStringList& args);
+// accepted for a window run and left for QApplication to take. The grammar is that of Qt's
+// QCommandLineParser with one-dash words as long options: --name or -name, a value as the next
+// argument or after '=', "--" ends the options.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The --help text: every option of the table with its description.
 std::string UsageText();

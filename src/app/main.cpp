@@ -1,38 +1,56 @@
-// quarvel2: the game window, or with --headless / --export-pictures the headless host.
-#include <QApplication>
-#include <chrono>
+// quarvel2: with --headless / --export-pictures the headless host, run here; otherwise the game
+// window, loaded from its module (see window_module.h) so that only a window run loads Qt and SDL.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 
 #include "cmdline.h"
-#include "fatal.h"
 #include "headless/headless.h"
 #include "host_api.h"
-#include "mainwindow.h"
-#include "quit_signals.h"
-#include "replays.h"
-#include "sdl_audio.h"
-#include "settings.h"
+#include "window_module.h"
 
 namespace {
 
-std::string ExeDir(const char* argv0) {
+// The executable's folder with a trailing '/', as the kernel knows it; empty when it cannot say.
+std::string SelfDir() {
     std::error_code ec;
-    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    return exe.parent_path().string() + "/";
+    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string() + "/";
+}
+
+// Loads the window module and hands it the run. It is looked for beside the executable (a build
+// folder), then where the installed layout puts it relative to the executable; only there, so no
+// environment variable or argument can make the game load other code.
+int RunWindow(int argc, char** argv, const std::string& exe_dir, const std::string& replay) {
+    if (exe_dir.empty()) {
+        std::fprintf(stderr, "quarvel2: cannot find the window module: the executable's folder is unknown\n");
+        return 1;
+    }
+    const std::string places[] = {exe_dir + QUARVEL_WINDOW_MODULE_FILE,
+                                  exe_dir + QUARVEL_WINDOW_MODULE_DIR "/" QUARVEL_WINDOW_MODULE_FILE};
+    for (const auto& path : places) {
+        if (access(path.c_str(), F_OK) != 0) continue;
+        void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        auto run = module ? reinterpret_cast<QuarvelWindowMain>(dlsym(module, QUARVEL_WINDOW_MAIN)) : nullptr;
+        if (run == nullptr) {
+            std::fprintf(stderr, "quarvel2: cannot load the window module: %s\n", dlerror());
+            return 1;
+        }
+        return run(argc, argv, exe_dir.c_str(), replay.c_str());
+    }
+    std::fprintf(stderr, "quarvel2: the window module is missing (looked for %s and %s); headless runs still work\n",
+                 places[0].c_str(), places[1].c_str());
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-    const auto command = quarvel::app::ParseCommandLine(args);
+    const auto command = quarvel::app::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
     using Mode = quarvel::app::CommandLine::Mode;
     switch (command.mode) {
         case Mode::Error: std::cerr << command.error << "\n"; return 2;
@@ -41,55 +59,22 @@ int main(int argc, char** argv) {
         case Mode::Headless: case Mode::Window: break;
     }
 
-    const std::string exe_dir = ExeDir(argv[0]);
-    const auto tried = quarvel::DataDirCandidates(exe_dir, std::getenv("XDG_DATA_DIRS"));
-    const std::string data_dir = quarvel::FindDataDir(tried);
-    // Without a data folder a headless run reports the missing canvas itself, as it always has.
-    if (command.mode == Mode::Headless) return quarvel::headless::RunCommandLine(argc, argv, data_dir.empty() ? exe_dir : data_dir);
-    // A replay to watch is checked before the game starts: a bad file is one line on stderr, a
-    // message box for the player, and exit code 2 once it is closed (the game does not start).
-    std::string bad_replay;
+    const std::string self_dir = SelfDir();
+    if (command.mode == Mode::Headless) {
+        std::error_code ec;
+        const std::string exe_dir =
+            self_dir.empty() ? std::filesystem::absolute(argv[0], ec).parent_path().string() + "/" : self_dir;
+        const std::string data_dir = quarvel::FindDataDir(quarvel::DataDirCandidates(exe_dir, std::getenv("XDG_DATA_DIRS")));
+        // Without a data folder a headless run reports the missing canvas itself, as it always has.
+        return quarvel::headless::RunCommandLine(argc, argv, data_dir.empty() ? exe_dir : data_dir);
+    }
+    // A replay to watch is checked before the game starts: a bad file is one line on stderr here,
+    // then a message box in the window (the game does not start) and exit code 2 once it is closed.
     if (!command.replay.empty()) {
         quarvel::replay::Replay r;
-        if (!quarvel::replay::ReadReplayFile(command.replay, r, bad_replay)) {
-            if (bad_replay.empty()) bad_replay = "unreadable replay " + command.replay;
-            std::fprintf(stderr, "quarvel2: %s\n", bad_replay.c_str());
-        }
+        std::string error;
+        if (!quarvel::replay::ReadReplayFile(command.replay, r, error))
+            std::fprintf(stderr, "quarvel2: %s\n", error.empty() ? ("unreadable replay " + command.replay).c_str() : error.c_str());
     }
-
-    quarvel::app::CatchQuitSignals();
-    QApplication app(argc, argv);  // takes Qt's own options (-platform, -display, -style ...)
-    QApplication::setApplicationName("Quarvel2");
-    QApplication::setDesktopFileName("quarvel2");
-    if (!bad_replay.empty()) {
-        quarvel::app::ShowFatalError(nullptr, quarvel::app::BadReplayText(bad_replay), 2);
-        return QApplication::exec();
-    }
-    if (data_dir.empty()) {
-        const QString text = quarvel::app::MissingDataText(tried);
-        std::cerr << "quarvel2: " << text.simplified().toStdString() << "\n";
-        quarvel::app::ShowFatalError(nullptr, text);
-        return QApplication::exec();
-    }
-    quarvel::app::SettingsStore store;
-    const quarvel::app::PlayerSettings settings = store.Load();
-    auto world = std::make_unique<quarvel::World>();
-    // An installed game keeps its save file in the user's data folder, a build folder beside it.
-    world->shell.SaveDir = quarvel::ChooseSaveDir(data_dir == exe_dir ? exe_dir : std::string());
-    world->shell.SaveReadDir = exe_dir;  // an older save beside the executable, if the chosen folder has none
-    auto audio = quarvel::audio::CreateSdlAudioHost();
-    const auto seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
-    quarvel::app::MainWindow window(*world, *audio, data_dir, seed);
-    quarvel::app::CloseOnQuitSignals(window);
-    window.ApplySettings(settings);
-    if (const char* e = std::getenv("QUARVEL_EXIT_AFTER_FIRST_FRAME"); e != nullptr && std::strcmp(e, "1") == 0)
-        window.ExitAfterFirstFrame();
-    if (settings.maximized) window.showMaximized();
-    else window.show();
-    window.activateWindow();
-    if (!command.replay.empty()) window.Replays().Watch(command.replay);
-    const int code = app.exec();
-    if (code == 0 && !store.Save(window.CurrentSettings()))
-        std::cerr << "quarvel2: cannot write the settings file " << store.FileName().toStdString() << "\n";
-    return code;
+    return RunWindow(argc, argv, self_dir, command.replay);
 }

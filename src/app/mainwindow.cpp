@@ -204,6 +204,15 @@ void MainWindow::Present(const Picture& back, int dx, int dy) {
     dx_ = dx;
     dy_ = dy;
     screen_->repaint();
+    if (!canvas_prepared_) {
+        // Start-up work that no tick should pay for and the first frame need not wait for: done
+        // between this frame and the next tick.
+        canvas_prepared_ = true;
+        QTimer::singleShot(0, this, [this] { PrepareCanvas(world_); });
+    }
+    // Likewise one picture of the catalogue after each frame until all are decoded (a few
+    // seconds): the first match set-up then finds its sheets ready.
+    if (!pictures_decoded_) QTimer::singleShot(0, this, [this] { pictures_decoded_ = !DecodeOnePicture(); });
     if (exit_after_first_frame_) {
         exit_after_first_frame_ = false;
         rusage use{};

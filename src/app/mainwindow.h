@@ -104,6 +104,8 @@ private:
     int client_w_ = 640, client_h_ = 448;  // the chosen client size
     int seen_w_ = 640, seen_h_ = 448;      // the client size last reported to the game
     bool closing_ = false;
+    bool canvas_prepared_ = false;
+    bool pictures_decoded_ = false;
     bool bgm_wanted_ = true;  // the player's choice, kept when music cannot play on this machine
     bool exit_after_first_frame_ = false;
     std::map<QString, QAction*> actions_;

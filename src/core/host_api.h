@@ -2,7 +2,8 @@
 // one place. A host owns a World, implements WindowHost and AudioHost (platform/host.h) and
 // drives the game through these entry points only:
 //
-//   start and end     formcreate, formclose, ChooseSaveDir, LoadSaveFile, WriteSaveFile
+//   start and end     formcreate, formclose, ChooseSaveDir, LoadSaveFile, WriteSaveFile,
+//                     PrepareCanvas (after formcreate, outside any tick)
 //   frame tick        formtimer (every Timer1Interval ms; it polls AudioHost::TakeMusicEnded)
 //   input             formkeydown, formkeyup, formmousedown, KeyToPad, the Vk* key codes
 //   menu              RunMenuCommand by caption, or the click routines (menutitleclick ...)

@@ -169,6 +169,7 @@ Runner::Runner(uint64_t seed, const std::string& exe_dir, const std::string& sav
     world_->window = &window_;
     world_->shell.SaveDir = save_dir;
     formcreate(*world_, exe_dir, seed);
+    PrepareCanvas(*world_);  // start-up work, so that no tick of the run pays for it
 }
 
 bool Runner::Apply(const Event& e, std::string& error) {

@@ -203,6 +203,45 @@ TEST(Canvas, MissingFileEndsTheGameWithOneLine) {
     EXPECT_NE(err.find("/nonexistent-quarvel-dir/kez2grf/image.bmp"), std::string::npos) << err;
 }
 
+// At start-up the canvas is read quietly and every scratch image gets room for a copy, which a
+// set-up then fills in place; a canvas that cannot be read is still said by the set-up, once.
+TEST(Canvas, PreparedAtStartUpWithoutChangingWhatTheSetUpsDo) {
+    Game g;
+    ::testing::internal::CaptureStderr();
+    PrepareCanvas(g.w());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(g.box(i), Picture()) << i;  // still empty, as before any set-up
+        EXPECT_GE(g.box(i).px.capacity(), size_t(320 * 224)) << i;
+    }
+    const uint32_t* room = g.box(3).px.data();
+    ASSERT_TRUE(LoadCanvas(g.w(), 3));
+    EXPECT_EQ(g.box(3).px.data(), room);
+    EXPECT_EQ(g.box(3), Canvas());
+
+    Game missing;
+    missing.w().shell.ExeDir = "/nonexistent-quarvel-dir/";
+    ::testing::internal::CaptureStderr();
+    PrepareCanvas(missing.w());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(missing.w().shell.TerminateRequested);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadCanvas(missing.w(), 0));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(missing.w().shell.TerminateRequested);
+    EXPECT_NE(err.find("/nonexistent-quarvel-dir/kez2grf/image.bmp"), std::string::npos) << err;
+}
+
+// A host's idle time decodes the catalogue one picture at a time, each once, then says it is done.
+TEST(Catalogue, DecodedOnePictureAtATimeUntilAllAre) {
+    const Picture& asked = GetPicture(Pic(0));  // one asked for already is not decoded again
+    int decoded = 0;
+    while (DecodeOnePicture()) ASSERT_LT(++decoded, PictureCount);
+    EXPECT_FALSE(DecodeOnePicture());
+    EXPECT_EQ(&GetPicture(Pic(0)), &asked);
+    for (int i = 0; i < PictureCount; ++i) EXPECT_GT(GetPicture(Pic(i)).px.size(), 0u) << PictureName(Pic(i));
+}
+
 // Bitmaps: a small valid file of each depth, then damaged ones that must be refused.
 std::vector<uint8_t> Bmp(int w, int h, int bpp, uint32_t compression = 0) {
     const int stride = ((w * bpp + 31) / 32) * 4;
@@ -241,6 +280,32 @@ TEST(Canvas, DecodesBottomUpAndTopDownPixels) {
             EXPECT_EQ(p.At(0, first), 0x000011u) << bpp << " " << sign;
             EXPECT_EQ(p.At(1, first), 0x003300u) << bpp << " " << sign;
             EXPECT_EQ(p.At(0, 1 - first), 0x220000u) << bpp << " " << sign;
+        }
+    }
+}
+
+// Every pixel of every row, whatever the width (rows are decoded several pixels at a time).
+TEST(Canvas, DecodesEveryPixelOfRowsOfAnyWidth) {
+    for (int bpp : {24, 32}) {
+        for (int w : {1, 2, 3, 4, 5, 7, 8, 9, 13}) {
+            for (int sign : {1, -1}) {
+                auto b = Bmp(w, 3 * sign, bpp);
+                for (size_t i = 54; i < b.size(); ++i) b[i] = uint8_t(i * 37 + 11);
+                const int stride = ((w * bpp + 31) / 32) * 4, step = bpp / 8;
+                Picture p;
+                std::string why;
+                ASSERT_TRUE(DecodeBmp(b.data(), b.size(), p, why)) << why;
+                ASSERT_EQ(p.w, w);
+                ASSERT_EQ(p.h, 3);
+                for (int y = 0; y < 3; ++y) {
+                    const int row = sign > 0 ? 2 - y : y;
+                    for (int x = 0; x < w; ++x) {
+                        const uint8_t* s = &b[54 + size_t(row * stride + x * step)];
+                        EXPECT_EQ(p.At(x, y), uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16)
+                            << bpp << " bits, width " << w << ", at " << x << "," << y;
+                    }
+                }
+            }
         }
     }
 }

@@ -102,8 +102,9 @@ TEST(AppIcon, EveryHicolorSizeWithRoundedTransparentCorners) {
 TEST(CommandLine, ModesOfTheArguments) {
     using Mode = app::CommandLine::Mode;
     const struct {
-        QStringList args;
+        Strings args;
         Mode mode;
+        std::string said = "";  // in the error, or the replay to watch
     } cases[] = {
         {{}, Mode::Window},
         {{"--help"}, Mode::Help},
@@ -112,20 +113,38 @@ TEST(CommandLine, ModesOfTheArguments) {
         {{"-platform", "offscreen"}, Mode::Window},
         {{"-display", ":3", "-style", "fusion", "-reverse"}, Mode::Window},
         {{"--platform", "offscreen"}, Mode::Window},
+        {{"-platform=offscreen", "--style=fusion"}, Mode::Window},
+        {{"--replay", "a.q2r"}, Mode::Window, "a.q2r"},
+        {{"--replay=b.q2r", "-replay", "c.q2r"}, Mode::Window, "c.q2r"},
         {{"--headless", "--frames", "5", "--seed", "1"}, Mode::Headless},
+        {{"--headless", "--frames=5", "-seed", "1"}, Mode::Headless},
         {{"--seed", "1"}, Mode::Headless},  // the headless runner says what is missing
         {{"--export-pictures", "/tmp"}, Mode::Headless},
-        {{"--bogus"}, Mode::Error},
-        {{"-x"}, Mode::Error},
-        {{"stray"}, Mode::Error},
-        {{"--headless", "--frames"}, Mode::Error},
+        {{"--headless", "--replay", "a.q2r", "--verify"}, Mode::Headless},
+        {{"--frames", "--headless"}, Mode::Headless},  // "--headless" is the value; the runner refuses it
+        {{"--bogus"}, Mode::Error, "Unknown option 'bogus'."},
+        {{"-x"}, Mode::Error, "Unknown option 'x'."},
+        {{"--bogus", "-y=1", "--headless"}, Mode::Error, "Unknown options: bogus, y."},
+        {{"stray"}, Mode::Error, "unexpected argument 'stray'"},
+        {{"-"}, Mode::Error, "unexpected argument '-'"},
+        {{"--", "--help"}, Mode::Error, "unexpected argument '--help'"},
+        {{"--headless", "--frames"}, Mode::Error, "Missing value after '--frames'."},
+        {{"--help=yes"}, Mode::Error, "Unexpected value after '--help'."},
+        {{"--headless=1", "--frames", "2"}, Mode::Error, "Unexpected value after '--headless'."},
     };
     for (const auto& c : cases) {
-        const auto got = app::ParseCommandLine(QStringList{"quarvel2"} + c.args);
-        EXPECT_EQ(got.mode, c.mode) << c.args.join(' ').toStdString();
+        Strings args{"quarvel2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        const auto got = app::ParseCommandLine(args);
+        EXPECT_EQ(got.mode, c.mode) << joined;
         if (c.mode == Mode::Error) {
             EXPECT_EQ(got.error.rfind("quarvel2: ", 0), 0u) << got.error;
             EXPECT_EQ(got.error.find('\n'), std::string::npos) << got.error;
+            EXPECT_NE(got.error.find(c.said), std::string::npos) << got.error;
+        } else {
+            EXPECT_EQ(got.replay, c.said) << joined;
         }
     }
 }
@@ -135,8 +154,11 @@ struct Finished {
     QString out, err;
 };
 
-Finished RunGame(const QStringList& args) {
+Finished RunGame(const QStringList& args, const QStringList& env = {}) {
     QProcess p;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& e : env) environment.insert(e.section('=', 0, 0), e.section('=', 1));
+    p.setProcessEnvironment(environment);
     p.start(QUARVEL_EXE, args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -166,6 +188,71 @@ TEST(CommandLine, QtOptionsReachQt) {
     EXPECT_NE(r.code, 0);
     EXPECT_TRUE(r.err.contains("nosuchplatform")) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("Unknown option")) << r.err.toStdString();
+}
+
+// Only a window run loads Qt and SDL: the rest is the executable alone (the dynamic loader's own
+// trace lists every library it maps, including the window module's). A bad --replay file is a
+// window run too: the player is shown why in a message box (see the replay window tests).
+TEST(CommandLine, OnlyAWindowRunLoadsQtAndSdl) {
+    const QTemporaryDir tmp;
+    const struct {
+        QStringList args;
+        int code;
+        bool window;
+    } cases[] = {
+        {{"--headless", "--frames", "2"}, 0, false},
+        {{"--export-pictures", tmp.path()}, 0, false},
+        {{"--headless", "--frames", "x"}, 2, false},
+        {{"--help"}, 0, false},
+        {{"--version"}, 0, false},
+        {{"--bogus"}, 2, false},
+        {{"-platform", "offscreen"}, 0, true},
+    };
+    for (const auto& c : cases) {
+        const Finished r = RunGame(c.args, {"LD_DEBUG=files", "QUARVEL_EXIT_AFTER_FIRST_FRAME=1",
+                                            "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"});
+        const std::string what = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.code, c.code) << what;
+        for (const char* library : {"libQt6Core", "libQt6Widgets", "libSDL2", "quarvel2-window.so"})
+            EXPECT_EQ(r.err.contains(library), c.window) << what << ": " << library;
+    }
+}
+
+// The window module is loaded from beside the executable or from its installed place relative to
+// the executable, and from nowhere else.
+TEST(CommandLine, TheWindowModuleIsFoundBesideOrInstalled) {
+    const struct {
+        const char* module;  // where it is put, relative to the executable's folder; null: nowhere
+        int code;
+    } cases[] = {{"", 0}, {QUARVEL_WINDOW_MODULE_DIR "/", 0}, {nullptr, 1}, {"../", 1}, {"lib/", 1}};
+    for (const auto& c : cases) {
+        QTemporaryDir tmp;
+        const fs::path root = tmp.path().toStdString();
+        fs::create_directories(root / "bin");
+        fs::create_directories(root / "share");
+        fs::create_symlink(QUARVEL_BINARY_DIR, root / "share/quarvel2");  // the data, as installed
+        fs::copy_file(QUARVEL_EXE, root / "bin/quarvel2");
+        if (c.module) {
+            fs::create_directories(root / "bin" / c.module);
+            fs::copy_file(QUARVEL_WINDOW_MODULE, root / "bin" / c.module / "quarvel2-window.so");
+        }
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) env.insert(name, tmp.path());
+        env.insert("QUARVEL_EXIT_AFTER_FIRST_FRAME", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        env.insert("LD_LIBRARY_PATH", QUARVEL_BINARY_DIR);  // never a place to look for the module
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString((root / "bin/quarvel2").string()), {});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), c.code) << (c.module ? c.module : "(none)") << ": " << err.toStdString();
+        if (c.code != 0) {
+            EXPECT_TRUE(err.contains("window module is missing")) << err.toStdString();
+            EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        }
+    }
 }
 
 // --- settings
@@ -238,6 +325,7 @@ TEST(MissingData, TheRealGameWithoutDataSaysSoAndWaitsForThePlayer) {
     QTemporaryDir tmp;
     const QString exe = tmp.filePath("quarvel2");
     ASSERT_TRUE(QFile::copy(QUARVEL_EXE, exe));
+    ASSERT_TRUE(QFile::copy(QUARVEL_WINDOW_MODULE, tmp.filePath("quarvel2-window.so")));
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_DATA_DIRS", "/nonexistent-quarvel-data");

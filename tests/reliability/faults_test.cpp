@@ -263,8 +263,8 @@ TEST(CommandLine, AnEventsPathThatIsNoFileIsTheOneLineErrorWithExit2) {
 
 #ifdef QUARVEL_EXE
 
-// The quarvel2 executable, hard-linked into a scratch folder so that this folder is the one
-// "beside the executable" (its canvas, sounds and save file).
+// The quarvel2 executable and its window module, hard-linked into a scratch folder so that this
+// folder is the one "beside the executable" (its canvas, sounds and save file).
 class Install {
 public:
     Install() {
@@ -272,6 +272,10 @@ public:
         std::error_code ec;
         fs::create_hard_link(QUARVEL_EXE, exe, ec);
         if (ec) fs::copy_file(QUARVEL_EXE, exe);
+        // and the window module beside it, which is where a build folder has it
+        const std::string module = t_.dir() + "quarvel2-window.so";
+        fs::create_hard_link(QUARVEL_WINDOW_MODULE, module, ec);
+        if (ec) fs::copy_file(QUARVEL_WINDOW_MODULE, module);
     }
     std::string dir() const { return t_.dir(); }
     std::string exe() const { return t_.dir() + "quarvel2"; }

@@ -92,6 +92,21 @@ TEST(MainWindow, TickPresentsTheBackBuffer) {
     EXPECT_EQ(w.window->LastFrame().pixel(10, 10) & 0xFFFFFFu, 0xAA5500u);
 }
 
+// The scratch images get their room for the canvas after the first frame, not before it and not
+// in a tick (see PrepareCanvas).
+TEST(MainWindow, ScratchImagesAreMadeReadyJustAfterTheFirstFrame) {
+    Window w;
+    w.world->shell.Scene = 20;  // a scene with no entry: no set-up fills them
+    EXPECT_EQ(w.world->screen.imgbox[0].px.capacity(), 0u);
+    w.window->Tick();
+    EXPECT_EQ(w.world->screen.imgbox[0].px.capacity(), 0u);
+    QApplication::processEvents();
+    for (const Picture& box : w.world->screen.imgbox) {
+        EXPECT_EQ(box, Picture());
+        EXPECT_GE(box.px.capacity(), size_t(320 * 224));
+    }
+}
+
 TEST(MainWindow, AboutBoxDisablesTheMenuUntilClosed) {
     Window w;
     w.window->Action("About Quarvel2...")->trigger();

@@ -1,6 +1,8 @@
 #include "frontend/canvas.h"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/read_file.h"
@@ -11,6 +13,13 @@ namespace {
 
 uint32_t U16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
 uint32_t U32(const uint8_t* p) { return U16(p) | (U16(p + 2) << 16); }
+// Four bytes as a little-endian word, wherever they lie.
+uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
+}
 
 // Large enough for any canvas, small enough that a lying header cannot make us allocate much.
 constexpr int64_t kMaxSide = 8192;
@@ -76,18 +85,71 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, std::string& why)
         return false;
     }
     const int w = int(width), h = int(height);
-    out.Resize(w, h);
-    const size_t step = bpp / 8;
+    out.w = w;
+    out.h = h;
+    out.px.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
         const int row = top_down ? y : h - 1 - y;
         const uint8_t* s = data + pixels_at + stride * uint64_t(row);
         uint32_t* d = &out.px[size_t(y) * size_t(w)];
-        for (int x = 0; x < w; ++x, s += step) d[x] = uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16);
+        int x = 0;
+        if (bpp == 32) {
+            for (; x < w; ++x, s += 4) d[x] = Load32(s) & 0x00FFFFFFu;
+        } else {
+            // Four pixels from three little-endian words at a time; the rest byte by byte.
+            for (; x + 4 <= w; x += 4, s += 12) {
+                const uint32_t a = Load32(s), b = Load32(s + 4), c = Load32(s + 8);
+                d[x] = a & 0x00FFFFFFu;
+                d[x + 1] = (a >> 24) | ((b & 0xFFFFu) << 8);
+                d[x + 2] = (b >> 16) | ((c & 0xFFu) << 16);
+                d[x + 3] = c >> 8;
+            }
+            for (; x < w; ++x, s += 3) d[x] = uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16);
+        }
     }
     return true;
 }
 
 std::string CanvasPath(const World& w) { return w.shell.ExeDir + "kez2grf/image.bmp"; }
+
+namespace {
+
+// Reads and decodes the canvas at `path` into f; false with `why` set when it cannot.
+bool ReadCanvas(FrontEndState& f, const std::string& path, std::string& why) {
+    std::vector<uint8_t> bytes;
+    Picture pic;
+    if (!ReadRegularFile(path, kCanvasMaxBytes, bytes, why)) {
+        if (why == "not found") why = "cannot open it";
+        return false;
+    }
+    if (!DecodeBmp(bytes.data(), bytes.size(), pic, why)) return false;
+    if (pic.w < kCanvasMinW || pic.h < kCanvasMinH || pic.w > kCanvasMaxW || pic.h > kCanvasMaxH) {
+        why = "its size " + std::to_string(pic.w) + "x" + std::to_string(pic.h) + " is outside " +
+              std::to_string(kCanvasMinW) + "x" + std::to_string(kCanvasMinH) + " to " + std::to_string(kCanvasMaxW) +
+              "x" + std::to_string(kCanvasMaxH);
+        return false;
+    }
+    f.Canvas = std::move(pic);
+    f.CanvasPath = path;
+    f.CanvasLoaded = true;
+    return true;
+}
+
+}  // namespace
+
+void PrepareCanvas(World& w) {
+    FrontEndState& f = w.front;
+    std::string why;
+    const std::string path = CanvasPath(w);
+    if (!f.CanvasLoaded || f.CanvasPath != path) ReadCanvas(f, path, why);
+    const size_t pixels = f.CanvasLoaded ? f.Canvas.px.size() : size_t(kCanvasMinW) * kCanvasMinH;
+    for (Picture& box : w.screen.imgbox) {
+        if (!box.px.empty() || box.px.capacity() >= pixels) continue;
+        // Room for a copy of the canvas, written once so that its pages are the process's already.
+        box.px.assign(pixels, 0);
+        box.px.clear();
+    }
+}
 
 bool LoadCanvas(World& w, int box) {
     if (box < 0 || box >= int(w.screen.imgbox.size())) return false;
@@ -95,22 +157,7 @@ bool LoadCanvas(World& w, int box) {
     const std::string path = CanvasPath(w);
     if (!f.CanvasLoaded || f.CanvasPath != path) {
         std::string why;
-        std::vector<uint8_t> bytes;
-        Picture pic;
-        if (!ReadRegularFile(path, kCanvasMaxBytes, bytes, why)) {
-            if (why == "not found") why = "cannot open it";
-        } else if (DecodeBmp(bytes.data(), bytes.size(), pic, why)) {
-            if (pic.w < kCanvasMinW || pic.h < kCanvasMinH || pic.w > kCanvasMaxW || pic.h > kCanvasMaxH) {
-                why = "its size " + std::to_string(pic.w) + "x" + std::to_string(pic.h) + " is outside " +
-                      std::to_string(kCanvasMinW) + "x" + std::to_string(kCanvasMinH) + " to " +
-                      std::to_string(kCanvasMaxW) + "x" + std::to_string(kCanvasMaxH);
-            } else {
-                f.Canvas = std::move(pic);
-                f.CanvasPath = path;
-                f.CanvasLoaded = true;
-            }
-        }
-        if (!f.CanvasLoaded || f.CanvasPath != path) {
+        if (!ReadCanvas(f, path, why)) {
             // The game cannot draw its scenes without it: end after this frame, said once.
             if (!w.shell.TerminateRequested)
                 std::fprintf(stderr, "quarvel2: cannot load the canvas picture %s (%s)\n", path.c_str(), why.c_str());
@@ -118,7 +165,7 @@ bool LoadCanvas(World& w, int box) {
             return false;
         }
     }
-    w.screen.imgbox[size_t(box)] = f.Canvas;
+    w.screen.imgbox[size_t(box)] = f.Canvas;  // into the room PrepareCanvas made, when it has run
     return true;
 }
 

@@ -17,6 +17,11 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, std::string& why)
 // ExeDir + "kez2grf/image.bmp".
 std::string CanvasPath(const World& w);
 
+// Start-up work, so that no frame tick pays for it: reads the canvas (quietly: the set-up that
+// needs it says why it cannot be read, as it would without this) and makes room in every scratch
+// image for a copy of it.
+void PrepareCanvas(World& w);
+
 // Gives imgbox[box] a fresh copy of the canvas. When the file cannot be read the game is asked
 // to end after this frame (one line on stderr says why) and the image keeps what it had.
 bool LoadCanvas(World& w, int box);
