@@ -210,9 +210,6 @@ void MainWindow::Present(const Picture& back, int dx, int dy) {
         canvas_prepared_ = true;
         QTimer::singleShot(0, this, [this] { PrepareCanvas(world_); });
     }
-    // Likewise one picture of the catalogue after each frame until all are decoded (a few
-    // seconds): the first match set-up then finds its sheets ready.
-    if (!pictures_decoded_) QTimer::singleShot(0, this, [this] { pictures_decoded_ = !DecodeOnePicture(); });
     if (exit_after_first_frame_) {
         exit_after_first_frame_ = false;
         rusage use{};

@@ -105,7 +105,6 @@ private:
     int seen_w_ = 640, seen_h_ = 448;      // the client size last reported to the game
     bool closing_ = false;
     bool canvas_prepared_ = false;
-    bool pictures_decoded_ = false;
     bool bgm_wanted_ = true;  // the player's choice, kept when music cannot play on this machine
     bool exit_after_first_frame_ = false;
     std::map<QString, QAction*> actions_;

@@ -232,16 +232,6 @@ TEST(Canvas, PreparedAtStartUpWithoutChangingWhatTheSetUpsDo) {
     EXPECT_NE(err.find("/nonexistent-quarvel-dir/kez2grf/image.bmp"), std::string::npos) << err;
 }
 
-// A host's idle time decodes the catalogue one picture at a time, each once, then says it is done.
-TEST(Catalogue, DecodedOnePictureAtATimeUntilAllAre) {
-    const Picture& asked = GetPicture(Pic(0));  // one asked for already is not decoded again
-    int decoded = 0;
-    while (DecodeOnePicture()) ASSERT_LT(++decoded, PictureCount);
-    EXPECT_FALSE(DecodeOnePicture());
-    EXPECT_EQ(&GetPicture(Pic(0)), &asked);
-    for (int i = 0; i < PictureCount; ++i) EXPECT_GT(GetPicture(Pic(i)).px.size(), 0u) << PictureName(Pic(i));
-}
-
 // Bitmaps: a small valid file of each depth, then damaged ones that must be refused.
 std::vector<uint8_t> Bmp(int w, int h, int bpp, uint32_t compression = 0) {
     const int stride = ((w * bpp + 31) / 32) * 4;

@@ -1,7 +1,6 @@
 #include "assets/catalog.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -43,37 +42,18 @@ Picture Decode(const Entry& e) {
 struct Slot {
     std::once_flag once;
     Picture pic;
-    std::atomic<bool> decoded{false};
 };
-
-Slot* Slots() {
-    static Slot slots[std::size(kEntries)];
-    return slots;
-}
 
 }  // namespace
 
 const Picture& GetPicture(Pic id) {
+    static Slot slots[std::size(kEntries)];
     static const Picture empty;
     const int i = int(id);
     if (i < 0 || i >= int(std::size(kEntries))) return empty;
-    Slot& slot = Slots()[size_t(i)];
-    std::call_once(slot.once, [&slot, i] {
-        slot.pic = Decode(kEntries[size_t(i)]);
-        slot.decoded = true;
-    });
+    Slot& slot = slots[size_t(i)];
+    std::call_once(slot.once, [&slot, i] { slot.pic = Decode(kEntries[size_t(i)]); });
     return slot.pic;
-}
-
-bool DecodeOnePicture() {
-    static std::atomic<size_t> next{0};
-    for (size_t i = next; i < std::size(kEntries); i = ++next) {
-        if (Slots()[i].decoded) continue;
-        GetPicture(Pic(int(i)));
-        ++next;
-        return true;
-    }
-    return false;
 }
 
 std::string_view PictureName(Pic id) {

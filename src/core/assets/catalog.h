@@ -15,11 +15,7 @@ enum class Pic : int {
     Count
 };
 
-// Each picture is decoded the first time it is asked for.
 const Picture& GetPicture(Pic id);
-// Decodes one picture nobody has asked for yet; false once every picture is decoded. For a host
-// with idle time between ticks, so that no set-up meets a picture for the first time.
-bool DecodeOnePicture();
 std::string_view PictureName(Pic id);
 inline constexpr int PictureCount = int(Pic::Count);
 
