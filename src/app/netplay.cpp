@@ -305,13 +305,13 @@ void NetPlayHost::Finish() {
     poll_.stop();
     const bool was_playing = begun_;
     const std::string message = game_->ended() ? game_->end_message() : std::string();
-    // Told by the other side, or found here: either way this side's record is kept too.
-    if (game_->desynced() && begun_) {
-        // Both sides keep their record of the set, to find where the games parted.
+    if (begun_) {
+        // A set played goes into the replays like any match. When the games differed (found
+        // here or told by the other side) both sides' records show where they parted.
         std::string error;
         const std::string path = game_->KeepRecord(error);
-        if (!path.empty()) std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
-        else std::cerr << "quarvel2: cannot keep the set for diagnosis: " << error << "\n";
+        if (path.empty()) std::cerr << "quarvel2: cannot keep the record of the set: " << error << "\n";
+        else if (game_->desynced()) std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
     }
     if (was_playing) PauseMusic(game_->world());
     game_.reset();

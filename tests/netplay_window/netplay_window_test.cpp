@@ -193,6 +193,7 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
     EXPECT_EQ(SimHash(*b.world), own_b);
 
     // The host leaves; the guest hears of it at once.
+    const auto records_before = replay::List(replay::ReplaysDir()).size();
     a.window->Action("Leave Network VS")->trigger();
     EXPECT_FALSE(a.net().busy());
     EXPECT_TRUE(a.Enabled("1P Mode"));
@@ -213,6 +214,17 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
         EXPECT_EQ(s->world->shell.GameMode, ModeNone);
         EXPECT_EQ(s->world->save.HighScores[0], 900000);
         EXPECT_EQ(s->window->windowTitle(), "Quarvel2");
+    }
+    // Each side's record of the set is in the replays, and replays.
+    const auto records = replay::List(replay::ReplaysDir());
+    ASSERT_EQ(records.size(), records_before + 2);
+    for (size_t i = 0; i < 2; ++i) {
+        replay::Replay r;
+        std::string error;
+        ASSERT_TRUE(replay::ReadReplayFile(records[i].path, r, error)) << error;
+        EXPECT_EQ(r.header.mode, ModeVs);
+        EXPECT_GT(r.header.length, 0u);
+        EXPECT_TRUE(replay::Verify(r, QUARVEL_BINARY_DIR "/").ok) << records[i].path;
     }
     a.window->close();
     b.window->close();
