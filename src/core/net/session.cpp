@@ -107,17 +107,16 @@ void SessionAudio::Reconcile() {
 
 // ---- Session ----
 
-Session::~Session() {
+Session::~Session() { Detach(); }
+
+void Session::Detach() {
     if (!w_) return;
     if (w_->window == &window_) w_->window = &w_->null_window;
     if (w_->audio == &audio_) w_->audio = &w_->null_audio;
 }
 
 void Session::Start(World& w, const SessionOptions& o, WindowHost* window, AudioHost* audio) {
-    if (w_ && w_ != &w) {
-        if (w_->window == &window_) w_->window = &w_->null_window;
-        if (w_->audio == &audio_) w_->audio = &w_->null_audio;
-    }
+    if (w_ != &w) Detach();
     w_ = &w;
     opt_ = o;
     opt_.input_delay = std::min(opt_.input_delay, kMaxInputDelay);

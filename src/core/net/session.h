@@ -117,6 +117,7 @@ public:
     replay::Replay MakeReplay(const std::vector<uint8_t>& start) const;
 
 private:
+    void Detach();  // the world this session ran goes back to its null hosts
     void RunTick(uint32_t t);
     void Resimulate(uint32_t from);
     void FinalizeHashes();
