@@ -34,6 +34,7 @@ Picture Decode(const Entry& e) {
         for (size_t i = 0; i < p.px.size(); ++i, s += 4)
             p.px[i] = uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16);
     }
+    p.Touch();
     return p;
 }
 

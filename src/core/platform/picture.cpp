@@ -1,16 +1,24 @@
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace quarvel {
 
+uint64_t NewPictureRevision() {
+    // Shared by every world of the process (a network session runs two), so relaxed is enough.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Picture::Resize(int width, int height, uint32_t fill) {
     w = std::max(0, width);
     h = std::max(0, height);
     px.assign(size_t(w) * size_t(h), fill);
+    Touch();
 }
 
 namespace {
@@ -62,6 +70,7 @@ void RowOp(uint32_t* d, const uint32_t* s, int w, Rop rop) {
 
 void Blit(Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx, int sy, Rop rop) {
     if (!ClipPair(dx, dy, w, h, sx, sy, dst.w, dst.h, src.w, src.h)) return;
+    dst.Touch();
     // Within one picture the rectangles may overlap: walk the rows from the far end when the
     // destination lies below the source, so every pixel is read before it is overwritten.
     const bool upwards = &dst == &src && dy > sy;
@@ -73,8 +82,12 @@ void Blit(Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx
     }
 }
 
-void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, const Picture& mask, int mx, int my, const Picture& colour,
-                int cx, int cy) {
+// The raster loops that carry most of a frame get a second, AVX2 build, picked at load time on
+// machines that have it; the pixels are the same either way.
+#define QUARVEL_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+
+QUARVEL_WIDE_LOOPS void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, const Picture& mask, int mx, int my,
+                                   const Picture& colour, int cx, int cy) {
     int adx = dx, ady = dy, aw = w, ah = h, amx = mx, amy = my;
     int odx = dx, ody = dy, ow = w, oh = h, ocx = cx, ocy = cy;
     const bool and_part = ClipPair(adx, ady, aw, ah, amx, amy, dst.w, dst.h, mask.w, mask.h);
@@ -83,6 +96,7 @@ void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, const Picture& mask,
     // the same rectangle and the destination is neither source.
     if (and_part && or_part && adx == odx && ady == ody && aw == ow && ah == oh && &dst != &mask &&
         &dst != &colour) {
+        dst.Touch();
         for (int y = 0; y < ah; ++y) {
             const uint32_t* __restrict m = mask.px.data() + size_t(amy + y) * size_t(mask.w) + size_t(amx);
             const uint32_t* __restrict c = colour.px.data() + size_t(ocy + y) * size_t(colour.w) + size_t(ocx);
@@ -97,6 +111,7 @@ void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, const Picture& mask,
 
 void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy, int sw, int sh) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    dst.Touch();
     const Picture* from = &src;
     Picture tmp;
     if (&dst == &src) {
@@ -121,6 +136,7 @@ void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& sr
 void StretchMasked(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int mx, int my, int cx, int cy,
                    int sw, int sh) {
     if (dw <= 0 || dh <= 0) return;
+    dst.Touch();
     // Drawn straight from the source: a mask pixel off the source is black (it clears), a
     // colour pixel off the source repeats the mask pixel, as a shared stretched scratch would.
     Picture tmp;
@@ -155,6 +171,7 @@ void FillRect(Picture& dst, int x, int y, int w, int h, uint32_t colour) {
     const int x0 = std::max(0, x), x1 = int(std::min<long>(dst.w, long(x) + w));
     const int y0 = std::max(0, y), y1 = int(std::min<long>(dst.h, long(y) + h));
     if (x0 >= x1) return;
+    dst.Touch();
     for (int yy = y0; yy < y1; ++yy) {
         uint32_t* row = dst.px.data() + size_t(yy) * size_t(dst.w);
         std::fill(row + x0, row + x1, colour);
@@ -187,9 +204,11 @@ Span EllipseSpan(long left, long top, long right, long bottom, long y) {
 }  // namespace
 
 void FillEllipse(Picture& dst, int left, int top, int right, int bottom, uint32_t colour) {
+    dst.Touch();
     for (long y = std::max(0, top); y < std::min<long>(bottom, dst.h); ++y) {
         const Span s = EllipseSpan(left, top, right, bottom, y);
-        for (long x = std::max(0L, s.x0); x < std::min<long>(s.x1, dst.w); ++x) dst.At(int(x), int(y)) = colour;
+        uint32_t* row = dst.px.data() + size_t(y) * size_t(dst.w);
+        for (long x = std::max(0L, s.x0); x < std::min<long>(s.x1, dst.w); ++x) row[x] = colour;
     }
 }
 
@@ -217,6 +236,7 @@ void EllipseOutline(Picture& dst, int left, int top, int right, int bottom, uint
     };
     const long y0 = std::max(0, top), y1 = std::min<long>(bottom, dst.h);
     if (y0 >= y1) return;
+    dst.Touch();
     Span above = span(y0 - 1), here = span(y0);
     for (long y = y0; y < y1; ++y) {
         const Span below = span(y + 1);
@@ -231,7 +251,7 @@ void EllipseOutline(Picture& dst, int left, int top, int right, int bottom, uint
     }
 }
 
-void MirrorColumns(Picture& dst, int dx, int dy, const Picture& src, int sx, int sy, int w, int h) {
+QUARVEL_WIDE_LOOPS void MirrorColumns(Picture& dst, int dx, int dy, const Picture& src, int sx, int sy, int w, int h) {
     if (&dst == &src) {
         for (int i = 0; i < w; ++i) Blit(dst, dx + w - 1 - i, dy, 1, h, src, sx + i, sy, Rop::Copy);
         return;
@@ -248,6 +268,7 @@ void MirrorColumns(Picture& dst, int dx, int dy, const Picture& src, int sx, int
     i0 = std::max(i0, -long(sx));
     i1 = std::min(i1, long(src.w) - sx);
     if (i0 >= i1) return;
+    dst.Touch();
     for (int y = 0; y < ch; ++y) {
         const uint32_t* s = src.px.data() + size_t(csy + y) * size_t(src.w);
         uint32_t* d = dst.px.data() + size_t(cdy + y) * size_t(dst.w);
@@ -255,9 +276,11 @@ void MirrorColumns(Picture& dst, int dx, int dy, const Picture& src, int sx, int
     }
 }
 
-void BuildMask(Picture& mask, int mx, int my, int w, int h, const Picture& colour, int cx, int cy) {
+QUARVEL_WIDE_LOOPS void BuildMask(Picture& mask, int mx, int my, int w, int h, const Picture& colour, int cx,
+                                  int cy) {
     int dx = mx, dy = my, sx = cx, sy = cy;
     if (!ClipPair(dx, dy, w, h, sx, sy, mask.w, mask.h, colour.w, colour.h)) return;
+    mask.Touch();
     const Picture* from = &colour;
     Picture tmp;
     if (&mask == &colour) {

@@ -11,18 +11,52 @@ namespace quarvel {
 inline constexpr uint32_t kWhite = 0x00FFFFFFu;
 inline constexpr uint32_t kBlack = 0x00000000u;
 
+// A number no picture has had before in this process.
+uint64_t NewPictureRevision();
+
 struct Picture {
     int w = 0;
     int h = 0;
     std::vector<uint32_t> px;
+    // Stands for what the pixels hold: every raster operation that writes a picture gives it a
+    // new revision, and a copy takes the original's. So two equal revisions mean equal pixels,
+    // and a drawing cache can tell that its sources are unchanged without reading them. Code
+    // that writes px directly must call Touch() (the non-const At() does).
+    uint64_t rev = NewPictureRevision();
 
     Picture() = default;
     Picture(int width, int height, uint32_t fill = kBlack) { Resize(width, height, fill); }
+    Picture(const Picture&) = default;
+    Picture& operator=(const Picture&) = default;
+    // A picture moved from is left empty, with a revision of its own.
+    Picture(Picture&& o) noexcept : w(o.w), h(o.h), px(std::move(o.px)), rev(o.rev) { o.Clear(); }
+    Picture& operator=(Picture&& o) noexcept {
+        if (this != &o) {
+            w = o.w;
+            h = o.h;
+            px = std::move(o.px);
+            rev = o.rev;
+            o.Clear();
+        }
+        return *this;
+    }
     void Resize(int width, int height, uint32_t fill = kBlack);
+    void Touch() { rev = NewPictureRevision(); }
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-    uint32_t& At(int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; }
+    uint32_t& At(int x, int y) {
+        Touch();
+        return px[size_t(y) * size_t(w) + size_t(x)];
+    }
     uint32_t At(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-    bool operator==(const Picture&) const = default;
+    // Equal pixels, whatever their revisions.
+    bool operator==(const Picture& o) const { return w == o.w && h == o.h && px == o.px; }
+
+private:
+    void Clear() {
+        w = h = 0;
+        px.clear();
+        Touch();
+    }
 };
 
 enum class Rop { Copy, And, Or };

@@ -88,6 +88,7 @@ void CopyPicture(Picture& dst, const Picture& src) {
     dst.w = src.w;
     dst.h = src.h;
     dst.px.assign(src.px.begin(), src.px.end());  // keeps its storage when it is big enough
+    dst.rev = src.rev;
 }
 
 bool TextOk(const char* text, size_t n) { return std::memchr(text, 0, n) != nullptr; }
