@@ -107,6 +107,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, std::string& why)
             for (; x < w; ++x, s += 3) d[x] = uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16);
         }
     }
+    out.Touch();
     return true;
 }
 

@@ -13,6 +13,11 @@ void CellOrigin(int cell, int& x, int& y) {
     y = 20 * (cell % data::FieldRows - 1);
 }
 
+// Which player's half of the field pictures column x lies in.
+int HalfOf(int x) { return x < 140 ? 0 : 1; }
+
+std::array<uint64_t, 2> FieldRevisions(const World& w) { return {w.screen.imgbox[2].rev, w.screen.imgbox[3].rev}; }
+
 }  // namespace
 
 void DrawCellTile(World& w, int cell, int code) {
@@ -20,8 +25,10 @@ void DrawCellTile(World& w, int cell, int code) {
     int x = 0, y = 0;
     CellOrigin(cell, x, y);
     const Picture& tiles = GetPicture(Pic::imgbrock);
+    const auto before = FieldRevisions(w);
     CopyRect(w.screen.imgbox[2], x, y, 20, 20, tiles, 20 * code, 0);
     CopyRect(w.screen.imgbox[3], x, y, 20, 20, tiles, 20 * code, 20);
+    w.screen.backdrop.NoteFieldWrite(HalfOf(x), before, FieldRevisions(w));
 }
 
 void SetCell(World& w, int cell, uint8_t code) {
@@ -38,13 +45,18 @@ void CopyCellPicture(World& w, int from_cell, int to_cell) {
     if (from_cell == to_cell) return;
     // Two different cells never overlap, so the pixels can be copied straight across (a
     // Blit within one picture would copy the whole picture first).
+    const auto before = FieldRevisions(w);
     for (int i : {2, 3}) {
         Picture& pic = w.screen.imgbox[i];
+        pic.Touch();
+        const Picture& from = pic;
+        uint32_t* px = pic.px.data();
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x)
                 if (pic.Inside(fx + x, fy + y) && pic.Inside(tx + x, ty + y))
-                    pic.At(tx + x, ty + y) = pic.At(fx + x, fy + y);
+                    px[size_t(ty + y) * size_t(pic.w) + size_t(tx + x)] = from.At(fx + x, fy + y);
     }
+    w.screen.backdrop.NoteFieldWrite(HalfOf(tx), before, FieldRevisions(w));
 }
 
 }  // namespace quarvel

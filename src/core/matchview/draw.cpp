@@ -24,10 +24,15 @@ void StartRing(World& w) {
     w.shots.RingRadius = 0;
 }
 
-void DrawMatchScreen(World& w) {
+namespace {
+
+// Where the surface window of player p's background starts in the stage picture.
+int BackgroundScroll(const MatchState& m, int p) { return m.FieldSlide[p] / 2 + 10 * m.Depth[p] - 52; }
+
+// Backgrounds, frame, fields and bottom bar onto `all`.
+void DrawBackdrop(World& w, Picture& all) {
     MatchState& m = w.match;
     ShellState& s = w.shell;
-    Picture& all = w.screen.imgall;
     const Picture& stage = w.screen.imgbox[8];
     const bool background = w.panel.CheckBox3;
 
@@ -38,8 +43,7 @@ void DrawMatchScreen(World& w) {
     } else if (background) {
         for (int p = 0; p < 2; ++p) {
             if (s.PlayerKind[p] >= KindAbsent) continue;
-            const int a = m.FieldSlide[p] / 2;
-            const int sy = a + 10 * m.Depth[p] - 52;
+            const int sy = BackgroundScroll(m, p);
             if (208 - sy > 0) CopyRect(all, 16 + 168 * p, 28, 120, 208 - sy, stage, 16, sy);
             if (sy - 28 > 0) CopyRect(all, 16 + 168 * p, 236 - sy, 120, sy - 28, stage, 184, 28);
         }
@@ -56,7 +60,7 @@ void DrawMatchScreen(World& w) {
     // their sounds to the slot of the value left behind.
     for (int p = 0; p < 2; ++p) {
         s.CurPlayer = uint8_t(p);
-        if (s.Scene != ScenePostMatch && s.PlayerKind[p] < KindAbsent) DrawField(w, p);
+        if (s.Scene != ScenePostMatch && s.PlayerKind[p] < KindAbsent) DrawField(w, p, all);
         if (s.PlayerKind[p] == KindAbsent) DrawPracticePanel(w, p);
         if (!background && s.Scene == ScenePostMatch && s.PlayerKind[p] < KindAbsent)
             FillBlack(all, 16 + 168 * p, 28, 120, 180);
@@ -64,6 +68,76 @@ void DrawMatchScreen(World& w) {
 
     // 4. The bottom bar hides what slides below the fields.
     CopyRect(all, 0, 208, 320, 16, stage, 0, 208);
+}
+
+// Player p's column of the backdrop onto `all`: what DrawBackdrop draws there, in its order.
+// No other part of the backdrop reaches into the column.
+void DrawBackdropBand(World& w, int p, Picture& all) {
+    const Picture& stage = w.screen.imgbox[8];
+    const int x = 16 + 168 * p, sy = BackgroundScroll(w.match, p);
+    if (208 - sy > 0) CopyRect(all, x, 28, 120, 208 - sy, stage, 16, sy);
+    if (sy - 28 > 0) CopyRect(all, x, 236 - sy, 120, sy - 28, stage, 184, 28);
+    CopyRect(all, x, 0, 120, 28, stage, x, 0);
+    if (w.shell.Scene != ScenePostMatch) DrawField(w, p, all);
+    CopyRect(all, x, 208, 120, 16, stage, x, 208);
+}
+
+// Whether the backdrop alone decides every pixel of the screen, so that one composed earlier
+// from the same pictures and positions is the same picture. Not so without backgrounds, with
+// the warp stars or a practice panel, or while a background window does not reach the top of
+// its field (nothing is drawn there, and the last frame shows through).
+bool BackdropIsWhole(const World& w) {
+    const MatchState& m = w.match;
+    const Picture& stage = w.screen.imgbox[8];
+    if (!w.panel.CheckBox3 || m.DiggerAct[0] == ActSpecial || m.DiggerAct[1] == ActSpecial) return false;
+    if (w.screen.imgall.w != ScreenW || w.screen.imgall.h != ScreenH || stage.w < ScreenW || stage.h < ScreenH)
+        return false;
+    for (int p = 0; p < 2; ++p) {
+        const int sy = BackgroundScroll(m, p);
+        if (w.shell.PlayerKind[p] >= KindAbsent || sy < 0 || sy > ScreenH) return false;
+    }
+    return true;
+}
+
+// Brings the kept backdrop up to date, composing only what changed.
+void UpdateBackdrop(World& w) {
+    MatchBackdrop& b = w.screen.backdrop;
+    const Picture& stage = w.screen.imgbox[8];
+    b.CheckFieldPictures(w.screen.imgbox[2].rev, w.screen.imgbox[3].rev);
+    std::array<MatchBackdrop::Band, 2> want;
+    for (int p = 0; p < 2; ++p)
+        want[size_t(p)] = {stage.rev, b.field[size_t(p)], BackgroundScroll(w.match, p), w.match.FieldSlide[p],
+                           w.shell.Scene != ScenePostMatch};
+    if (!b.valid || b.frame_stage != stage.rev || b.pic.w != ScreenW || b.pic.h != ScreenH) {
+        if (b.pic.w != ScreenW || b.pic.h != ScreenH) b.pic.Resize(ScreenW, ScreenH);
+        DrawBackdrop(w, b.pic);
+        b.frame_stage = stage.rev;
+        b.band = want;
+        b.valid = true;
+        return;
+    }
+    for (int p = 0; p < 2; ++p) {
+        if (b.band[size_t(p)] == want[size_t(p)]) continue;
+        DrawBackdropBand(w, p, b.pic);
+        b.band[size_t(p)] = want[size_t(p)];
+    }
+}
+
+}  // namespace
+
+void DrawMatchScreen(World& w) {
+    ShellState& s = w.shell;
+    Picture& all = w.screen.imgall;
+
+    // 1..4. Most ticks change nothing under the sprites: the backdrop is then copied whole from
+    // the one kept, after redrawing the field that changed, if any.
+    if (w.screen.backdrop.enabled && BackdropIsWhole(w)) {
+        UpdateBackdrop(w);
+        s.CurPlayer = 1;  // as drawing the fields leaves it
+        CopyRect(all, 0, 0, ScreenW, ScreenH, w.screen.backdrop.pic, 0, 0);
+    } else {
+        DrawBackdrop(w, all);
+    }
 
     // 5..7.
     DrawDepthMarkers(w);
@@ -97,13 +171,12 @@ void DrawMatchScreen(World& w) {
     DrawTimeUp(w);
 }
 
-void DrawField(World& w, int p) {
+void DrawField(World& w, int p, Picture& all) {
     const int y = 28 - w.match.FieldSlide[p];
     if (w.panel.CheckBox3)
-        MaskedDraw(w.screen.imgall, 16 + 168 * p, y, 120, 180, w.screen.imgbox[2], 140 * p, 0, w.screen.imgbox[3],
-                   140 * p, 0);
+        MaskedDraw(all, 16 + 168 * p, y, 120, 180, w.screen.imgbox[2], 140 * p, 0, w.screen.imgbox[3], 140 * p, 0);
     else
-        CopyRect(w.screen.imgall, 16 + 168 * p, y, 120, 180, w.screen.imgbox[3], 140 * p, 0);
+        CopyRect(all, 16 + 168 * p, y, 120, 180, w.screen.imgbox[3], 140 * p, 0);
 }
 
 void DrawPracticePanel(World& w, int p) {

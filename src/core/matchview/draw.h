@@ -6,7 +6,7 @@
 
 namespace quarvel {
 
-void DrawField(World& w, int p);
+void DrawField(World& w, int p, Picture& all);
 void DrawPracticePanel(World& w, int p);
 void DrawGauge(World& w, int p);
 void DrawScore(World& w, int p);
