@@ -2,8 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench_util.h"
+#include "frontend/canvas.h"
 #include "scenes.h"
 #include "world.h"
 
@@ -54,5 +56,35 @@ QUARVEL_SETUP(PrepareMatchResult);
 QUARVEL_SETUP(PrepareEnding);
 QUARVEL_SETUP(PrepareRanking);
 QUARVEL_SETUP(PrepareRecords);
+
+// The two largest set-ups as a long game meets them from its second match on: same World, but
+// the processor's caches filled with other memory first (not timed), as a minute of play leaves
+// them.
+void RunSetUpCold(benchmark::State& state, void (*prepare)(World&)) {
+    auto w = std::make_unique<World>();
+    w->shell.ExeDir = bench::ExeDir();
+    w->match.Chara = {2, 5};
+    w->match.Stage = 3;
+    w->screen.imgall.Resize(320, 224);
+    PrepareCanvas(*w);
+    prepare(*w);  // the first one of a World
+    std::vector<uint32_t> other(size_t(8) << 20, 1);  // 32 MB
+    uint32_t sum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < other.size(); i += 16) sum += ++other[i];
+        state.ResumeTiming();
+        prepare(*w);
+        benchmark::DoNotOptimize(w->screen.imgbox[0].px.data());
+    }
+    benchmark::DoNotOptimize(sum);
+    if (w->shell.TerminateRequested) state.SkipWithError("no canvas file beside the benchmark");
+}
+void BM_SetUp_PrepareMatchCold(benchmark::State& state) { RunSetUpCold(state, PrepareMatch); }
+void BM_SetUp_PrepareCharaSelectSceneCold(benchmark::State& state) { RunSetUpCold(state, PrepareCharaSelectScene); }
+BENCHMARK(BM_SetUp_PrepareMatchCold)->Name("BM_SetUp/PrepareMatchCold")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetUp_PrepareCharaSelectSceneCold)
+    ->Name("BM_SetUp/PrepareCharaSelectSceneCold")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

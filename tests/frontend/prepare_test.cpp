@@ -146,6 +146,44 @@ TEST(Prepare, ValuesOutOfRangeLeaveTheCanvas) {
     }
 }
 
+// A set-up that writes part of an image anyway copies the canvas only around that part; what
+// the images held before (here: noise of the canvas's size) must never show through.
+TEST(Prepare, NothingOfThePreviousSceneShowsThroughASetUp) {
+    struct Case {
+        const char* what;
+        std::function<void(World&)> prepare;
+        uint8_t stage, left, right;
+    };
+    const std::vector<Case> cases = {
+        {"portraits", PreparePortraits, 0, 0, 0},
+        {"chara select", PrepareCharaSelect, 0, 0, 0},
+        {"stage", PrepareStage, 5, 2, 6},
+        {"left character", PrepareLeftChara, 0, 3, 0},
+        {"right character", PrepareRightChara, 0, 0, 7},
+        {"no such stage or character", [](World& w) { PrepareStage(w); PrepareLeftChara(w); PrepareRightChara(w); },
+         9, 8, 255},
+    };
+    for (const Case& c : cases) {
+        Game fresh, used;
+        for (Game* g : {&fresh, &used}) {
+            g->w().match.Stage = c.stage;
+            g->w().match.Chara = {c.left, c.right};
+        }
+        uint32_t noise = 12345;
+        for (int i = 0; i < 10; ++i) {
+            used.box(i).Resize(320, 224);
+            for (uint32_t& px : used.box(i).px) px = (noise = noise * 1103515245u + 12345u) & 0xFFFFFFu;
+            used.box(i).Touch();
+        }
+        c.prepare(fresh.w());
+        c.prepare(used.w());
+        for (int i = 0; i < 10; ++i) {
+            if (fresh.box(i).px.empty()) continue;  // not this set-up's
+            EXPECT_EQ(fresh.box(i), used.box(i)) << c.what << ", image " << i;
+        }
+    }
+}
+
 TEST(Prepare, RankingFeaturesTheEntryThatWillBeShownFirst) {
     struct Case {
         std::array<uint8_t, 2> kind;

@@ -1,5 +1,6 @@
 #include "frontend/canvas.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -150,29 +151,65 @@ void PrepareCanvas(World& w) {
         box.px.assign(pixels, 0);
         box.px.clear();
     }
+    // The match screen's kept backdrop too, which its first frame would otherwise fault in.
+    Picture& backdrop = w.screen.backdrop.pic;
+    if (backdrop.w != ScreenW || backdrop.h != ScreenH) backdrop.Resize(ScreenW, ScreenH);
 }
+
+namespace {
+
+// The canvas, read if it is not yet; false (the game asked to end, said once) when it cannot be.
+bool CanvasReady(World& w) {
+    FrontEndState& f = w.front;
+    const std::string path = CanvasPath(w);
+    if (f.CanvasLoaded && f.CanvasPath == path) return true;
+    std::string why;
+    if (ReadCanvas(f, path, why)) return true;
+    // The game cannot draw its scenes without it: end after this frame, said once.
+    if (!w.shell.TerminateRequested)
+        std::fprintf(stderr, "quarvel2: cannot load the canvas picture %s (%s)\n", path.c_str(), why.c_str());
+    w.shell.TerminateRequested = true;
+    return false;
+}
+
+}  // namespace
 
 bool LoadCanvas(World& w, int box) {
     if (box < 0 || box >= int(w.screen.imgbox.size())) return false;
-    FrontEndState& f = w.front;
-    const std::string path = CanvasPath(w);
-    if (!f.CanvasLoaded || f.CanvasPath != path) {
-        std::string why;
-        if (!ReadCanvas(f, path, why)) {
-            // The game cannot draw its scenes without it: end after this frame, said once.
-            if (!w.shell.TerminateRequested)
-                std::fprintf(stderr, "quarvel2: cannot load the canvas picture %s (%s)\n", path.c_str(), why.c_str());
-            w.shell.TerminateRequested = true;
-            return false;
-        }
-    }
-    w.screen.imgbox[size_t(box)] = f.Canvas;  // into the room PrepareCanvas made, when it has run
+    if (!CanvasReady(w)) return false;
+    w.screen.imgbox[size_t(box)] = w.front.Canvas;  // into the room PrepareCanvas made, when it has run
     return true;
 }
 
 bool LoadCanvases(World& w, std::initializer_list<int> boxes) {
     for (int box : boxes)
         if (!LoadCanvas(w, box)) return false;
+    return true;
+}
+
+bool LoadCanvasAround(World& w, int box, int hole_w, int hole_h) {
+    if (box < 0 || box >= int(w.screen.imgbox.size())) return false;
+    if (!CanvasReady(w)) return false;
+    const Picture& canvas = w.front.Canvas;
+    Picture& dst = w.screen.imgbox[size_t(box)];
+    if (dst.w != canvas.w || dst.h != canvas.h || dst.px.size() != canvas.px.size()) {
+        dst = canvas;  // no hole to keep: the image had another size
+        return true;
+    }
+    const size_t cw = size_t(canvas.w);
+    const size_t hw = size_t(std::clamp(hole_w, 0, canvas.w)), hh = size_t(std::clamp(hole_h, 0, canvas.h));
+    dst.Touch();
+    if (hw > 0)
+        for (size_t y = 0; y < hh; ++y)
+            std::memcpy(dst.px.data() + y * cw + hw, canvas.px.data() + y * cw + hw, (cw - hw) * sizeof(uint32_t));
+    const size_t from = hw > 0 ? hh : 0;
+    std::memcpy(dst.px.data() + from * cw, canvas.px.data() + from * cw, (canvas.px.size() - from * cw) * sizeof(uint32_t));
+    return true;
+}
+
+bool LoadCanvasesAround(World& w, std::initializer_list<int> boxes, int hole_w, int hole_h) {
+    for (int box : boxes)
+        if (!LoadCanvasAround(w, box, hole_w, hole_h)) return false;
     return true;
 }
 

@@ -28,4 +28,11 @@ bool LoadCanvas(World& w, int box);
 // Loads a group of images in order; the first failure skips the rest of the group.
 bool LoadCanvases(World& w, std::initializer_list<int> boxes);
 
+// LoadCanvas, except that the rectangle (0, 0, hole_w, hole_h) keeps what it had, for a set-up
+// that writes every pixel of it next: its pixels are then written once instead of twice. The
+// caller must write the whole hole (clipped to the canvas), or the image would depend on what
+// the scene before left in it.
+bool LoadCanvasAround(World& w, int box, int hole_w, int hole_h);
+bool LoadCanvasesAround(World& w, std::initializer_list<int> boxes, int hole_w, int hole_h);
+
 }  // namespace quarvel

@@ -1,5 +1,7 @@
 // Scene preparation: every set-up gives its scratch images a fresh canvas, then copies, mirrors
 // and combines pieces of the sheets into them and derives the masks that sprite drawing needs.
+#include <algorithm>
+
 #include "frontend/canvas.h"
 #include "frontend/front_draw.h"
 #include "scenes.h"
@@ -48,7 +50,11 @@ void PrepareModeSelect(World& w) {
 }
 
 void PreparePortraits(World& w) {
-    LoadCanvases(w, {2, 3, 4, 5, 6, 7, 8, 9});
+    // The portraits, their masks and their mirror images fill the 256x224 at the top left of
+    // every image (when the portrait sheet holds all eight), so the canvas goes only around it.
+    const Picture& bust = Pc(Pic::imgbustup);
+    const bool whole = bust.w >= kPortraitW && bust.h >= 8 * kPortraitH;
+    LoadCanvasesAround(w, {2, 3, 4, 5, 6, 7, 8, 9}, whole ? 2 * kPortraitW : 0, whole ? 2 * kPortraitH : 0);
     // Four portraits to an image, in a 2x2 grid.
     for (int c = 0; c < 8; ++c)
         CopyPortrait(Box(w, c < 4 ? 4 : 5), kPortraitW * (c % 2), kPortraitH * ((c % 4) / 2), c);
@@ -64,8 +70,10 @@ void PreparePortraits(World& w) {
 }
 
 void PrepareCharaSelect(World& w) {
-    LoadCanvases(w, {0, 1});
-    CopyRect(Box(w, 1), 0, 0, 224, 112, Pc(Pic::imgchsel), 0, 0);
+    const Picture& sheet = Pc(Pic::imgchsel);
+    LoadCanvasAround(w, 0, 224, 112);  // the mask below covers it
+    LoadCanvasAround(w, 1, std::min(224, sheet.w), std::min(112, sheet.h));
+    CopyRect(Box(w, 1), 0, 0, 224, 112, sheet, 0, 0);
     BuildMask(Box(w, 0), 0, 0, 224, 112, Box(w, 1), 0, 0);
 }
 
@@ -92,13 +100,22 @@ void PrepareOpponentIntro(World& w) {
 }
 
 void PrepareStage(World& w) {
-    LoadCanvas(w, 8);
+    // Each image whose top left is written whole next gets the canvas only around that part.
     const int stage = w.match.Stage;
-    if (ValidChara(stage)) CopyRect(Box(w, 8), 0, 0, 320, 224, Pc(StageBackground(stage)), 0, 0);
+    if (ValidChara(stage)) {
+        const Picture& back = Pc(StageBackground(stage));
+        LoadCanvasAround(w, 8, std::min(320, back.w), std::min(224, back.h));
+        CopyRect(Box(w, 8), 0, 0, 320, 224, back, 0, 0);
+    } else {
+        LoadCanvas(w, 8);
+    }
     // The field pictures stay blank here; the match set-up paints them.
-    LoadCanvases(w, {2, 3, 0, 1});
+    LoadCanvases(w, {2, 3});
+    const Picture& sheet = Pc(Pic::imggmoji);
+    LoadCanvasAround(w, 0, 320, 224);  // the mask below covers it
+    LoadCanvasAround(w, 1, std::min(320, sheet.w), std::min(224, sheet.h));
     Picture& letters = Box(w, 1);
-    CopyRect(letters, 0, 0, 320, 224, Pc(Pic::imggmoji), 0, 0);
+    CopyRect(letters, 0, 0, 320, 224, sheet, 0, 0);
     BuildMask(Box(w, 0), 0, 0, 320, 224, letters, 0, 0);
     // The faces go in after the mask: the HUD copies them opaque.
     const int left = w.match.Chara[0], right = w.match.Chara[1];
@@ -107,11 +124,15 @@ void PrepareStage(World& w) {
 }
 
 void PrepareLeftChara(World& w) {
-    LoadCanvases(w, {4, 5});
+    // The sheet is read (mirrored) before its mask covers it, so it keeps the canvas where the
+    // character sheet does not reach; the mirrored image is covered whole.
+    const int c = w.match.Chara[0];
+    const Picture* from = ValidChara(c) ? &Pc(CharaSheet(c)) : nullptr;
+    LoadCanvasAround(w, 4, from ? std::min(288, from->w) : 0, from ? std::min(216, from->h) : 0);
+    LoadCanvasAround(w, 5, 288, 216);
     Picture& sheet = Box(w, 4);
     Picture& flipped = Box(w, 5);
-    const int c = w.match.Chara[0];
-    if (ValidChara(c)) CopyRect(sheet, 0, 0, 288, 216, Pc(CharaSheet(c)), 0, 0);
+    if (from) CopyRect(sheet, 0, 0, 288, 216, *from, 0, 0);
     // Flip every cell in place so the left player faces right; the top-right 2x2 block holds
     // pictures that must not turn round.
     for (int k = 0; k < 8; ++k) MirrorColumns(flipped, 36 * k, 0, sheet, 36 * k, 0, 36, 216);
@@ -120,9 +141,11 @@ void PrepareLeftChara(World& w) {
 }
 
 void PrepareRightChara(World& w) {
-    LoadCanvases(w, {6, 7});
     const int c = w.match.Chara[1];
-    if (ValidChara(c)) CopyRect(Box(w, 7), 0, 0, 288, 216, Pc(CharaSheet(c)), 0, 0);
+    const Picture* from = ValidChara(c) ? &Pc(CharaSheet(c)) : nullptr;
+    LoadCanvasAround(w, 6, 288, 216);  // the mask below covers it
+    LoadCanvasAround(w, 7, from ? std::min(288, from->w) : 0, from ? std::min(216, from->h) : 0);
+    if (from) CopyRect(Box(w, 7), 0, 0, 288, 216, *from, 0, 0);
     BuildMask(Box(w, 6), 0, 0, 288, 216, Box(w, 7), 0, 0);
 }
 
