@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../tests/common/field_fixture.h"
+#include "frontend/canvas.h"
 #include "match/match.h"
 #include "matchview/draw.h"
 #include "scenes.h"
@@ -35,6 +36,7 @@ std::unique_ptr<World> NewBenchMatch(uint64_t seed, bool pictures) {
     w->panel.CheckBox1 = w->panel.CheckBox2 = false;
     if (pictures) {
         w->shell.ExeDir = BenchExeDir();
+        PrepareCanvas(*w);  // as the game does at start-up, outside any tick
         PrepareStage(*w);
         PrepareLeftChara(*w);
         PrepareRightChara(*w);

@@ -71,6 +71,12 @@ void RowOp(uint32_t* d, const uint32_t* s, int w, Rop rop) {
 void Blit(Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx, int sy, Rop rop) {
     if (!ClipPair(dx, dy, w, h, sx, sy, dst.w, dst.h, src.w, src.h)) return;
     dst.Touch();
+    // Whole rows of two pictures of one width lie end to end: one copy.
+    if (rop == Rop::Copy && &dst != &src && w == dst.w && w == src.w) {
+        std::memcpy(dst.px.data() + size_t(dy) * size_t(w), src.px.data() + size_t(sy) * size_t(w),
+                    size_t(w) * size_t(h) * sizeof(uint32_t));
+        return;
+    }
     // Within one picture the rectangles may overlap: walk the rows from the far end when the
     // destination lies below the source, so every pixel is read before it is overwritten.
     const bool upwards = &dst == &src && dy > sy;
