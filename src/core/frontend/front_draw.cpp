@@ -9,9 +9,9 @@ namespace quarvel::front {
 void StretchRop(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy, int sw, int sh,
                 Rop rop) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    dst.Touch();
     const int x0 = std::max(0, dx), x1 = int(std::min<long>(dst.w, long(dx) + dw));
     const int y0 = std::max(0, dy), y1 = int(std::min<long>(dst.h, long(dy) + dh));
+    dst.Touch(x0, y0, x1 - x0, y1 - y0);
     for (int y = y0; y < y1; ++y) {
         const long ys = sy + (long(y - dy) * sh) / dh;
         if (ys < 0 || ys >= src.h) continue;

@@ -1,5 +1,7 @@
 #include "match/field_cells.h"
 
+#include <algorithm>
+
 #include "assets/catalog.h"
 
 namespace quarvel {
@@ -13,11 +15,6 @@ void CellOrigin(int cell, int& x, int& y) {
     y = 20 * (cell % data::FieldRows - 1);
 }
 
-// Which player's half of the field pictures column x lies in.
-int HalfOf(int x) { return x < 140 ? 0 : 1; }
-
-std::array<uint64_t, 2> FieldRevisions(const World& w) { return {w.screen.imgbox[2].rev, w.screen.imgbox[3].rev}; }
-
 }  // namespace
 
 void DrawCellTile(World& w, int cell, int code) {
@@ -25,10 +22,8 @@ void DrawCellTile(World& w, int cell, int code) {
     int x = 0, y = 0;
     CellOrigin(cell, x, y);
     const Picture& tiles = GetPicture(Pic::imgbrock);
-    const auto before = FieldRevisions(w);
     CopyRect(w.screen.imgbox[2], x, y, 20, 20, tiles, 20 * code, 0);
     CopyRect(w.screen.imgbox[3], x, y, 20, 20, tiles, 20 * code, 20);
-    w.screen.backdrop.NoteFieldWrite(HalfOf(x), before, FieldRevisions(w));
 }
 
 void SetCell(World& w, int cell, uint8_t code) {
@@ -45,10 +40,11 @@ void CopyCellPicture(World& w, int from_cell, int to_cell) {
     if (from_cell == to_cell) return;
     // Two different cells never overlap, so the pixels can be copied straight across (a
     // Blit within one picture would copy the whole picture first).
-    const auto before = FieldRevisions(w);
     for (int i : {2, 3}) {
         Picture& pic = w.screen.imgbox[i];
-        pic.Touch();
+        const int x0 = std::max(0, tx), x1 = std::min(pic.w, tx + 20);
+        const int y0 = std::max(0, ty), y1 = std::min(pic.h, ty + 20);
+        pic.Touch(x0, y0, x1 - x0, y1 - y0);
         const Picture& from = pic;
         uint32_t* px = pic.px.data();
         for (int y = 0; y < 20; ++y)
@@ -56,7 +52,6 @@ void CopyCellPicture(World& w, int from_cell, int to_cell) {
                 if (pic.Inside(fx + x, fy + y) && pic.Inside(tx + x, ty + y))
                     px[size_t(ty + y) * size_t(pic.w) + size_t(tx + x)] = from.At(fx + x, fy + y);
     }
-    w.screen.backdrop.NoteFieldWrite(HalfOf(tx), before, FieldRevisions(w));
 }
 
 }  // namespace quarvel

@@ -1,7 +1,9 @@
 #include "matchview/draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "assets/catalog.h"
 #include "matchview/chara.h"
@@ -70,17 +72,42 @@ void DrawBackdrop(World& w, Picture& all) {
     CopyRect(all, 0, 208, 320, 16, stage, 0, 208);
 }
 
-// Player p's column of the backdrop onto `all`: what DrawBackdrop draws there, in its order.
-// No other part of the backdrop reaches into the column.
-void DrawBackdropBand(World& w, int p, Picture& all) {
+// CopyRect and MaskedDraw, keeping to the part of the destination inside r: within r the
+// pixels are exactly those of the whole operation, outside it nothing is written.
+bool ClipTo(const Damage::Rect& r, int& dx, int& dy, int& w, int& h, int& sx, int& sy) {
+    const int x0 = std::max(dx, r.x), y0 = std::max(dy, r.y);
+    const int x1 = std::min(dx + w, r.x + r.w), y1 = std::min(dy + h, r.y + r.h);
+    if (x0 >= x1 || y0 >= y1) return false;
+    sx += x0 - dx;
+    sy += y0 - dy;
+    dx = x0;
+    dy = y0;
+    w = x1 - x0;
+    h = y1 - y0;
+    return true;
+}
+void CopyWithin(const Damage::Rect& r, Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx,
+                int sy) {
+    if (ClipTo(r, dx, dy, w, h, sx, sy)) CopyRect(dst, dx, dy, w, h, src, sx, sy);
+}
+
+// Player p's column of the backdrop onto `all`, within r: what DrawBackdrop draws there, in its
+// order. No other part of the backdrop reaches into the column.
+void DrawBackdropBand(World& w, int p, Picture& all, const Damage::Rect& r) {
     const Picture& stage = w.screen.imgbox[8];
     const int x = 16 + 168 * p, sy = BackgroundScroll(w.match, p);
-    if (208 - sy > 0) CopyRect(all, x, 28, 120, 208 - sy, stage, 16, sy);
-    if (sy - 28 > 0) CopyRect(all, x, 236 - sy, 120, sy - 28, stage, 184, 28);
-    CopyRect(all, x, 0, 120, 28, stage, x, 0);
-    if (w.shell.Scene != ScenePostMatch) DrawField(w, p, all);
-    CopyRect(all, x, 208, 120, 16, stage, x, 208);
+    if (208 - sy > 0) CopyWithin(r, all, x, 28, 120, 208 - sy, stage, 16, sy);
+    if (sy - 28 > 0) CopyWithin(r, all, x, 236 - sy, 120, sy - 28, stage, 184, 28);
+    CopyWithin(r, all, x, 0, 120, 28, stage, x, 0);
+    if (w.shell.Scene != ScenePostMatch) {  // DrawField, within r
+        int dx = x, dy = 28 - w.match.FieldSlide[p], fw = 120, fh = 180, fx = 140 * p, fy = 0;
+        if (ClipTo(r, dx, dy, fw, fh, fx, fy))
+            MaskedDraw(all, dx, dy, fw, fh, w.screen.imgbox[2], fx, fy, w.screen.imgbox[3], fx, fy);
+    }
+    CopyWithin(r, all, x, 208, 120, 16, stage, x, 208);
 }
+
+Damage::Rect Column(int p) { return {16 + 168 * p, 0, 120, ScreenH}; }
 
 // Whether the backdrop alone decides every pixel of the screen, so that one composed earlier
 // from the same pictures and positions is the same picture. Not so without backgrounds, with
@@ -99,28 +126,84 @@ bool BackdropIsWhole(const World& w) {
     return true;
 }
 
-// Brings the kept backdrop up to date, composing only what changed.
-void UpdateBackdrop(World& w) {
+// Brings the kept backdrop up to date, composing only what changed, and lists in `redrawn`
+// what it composed again (empty when nothing; the whole screen when everything).
+void UpdateBackdrop(World& w, std::vector<Damage::Rect>& redrawn) {
     MatchBackdrop& b = w.screen.backdrop;
     const Picture& stage = w.screen.imgbox[8];
-    b.CheckFieldPictures(w.screen.imgbox[2].rev, w.screen.imgbox[3].rev);
+    Picture& mask = w.screen.imgbox[2];
+    Picture& colour = w.screen.imgbox[3];
+    redrawn.clear();
     std::array<MatchBackdrop::Band, 2> want;
     for (int p = 0; p < 2; ++p)
-        want[size_t(p)] = {stage.rev, b.field[size_t(p)], BackgroundScroll(w.match, p), w.match.FieldSlide[p],
+        want[size_t(p)] = {stage.rev, BackgroundScroll(w.match, p), w.match.FieldSlide[p],
                            w.shell.Scene != ScenePostMatch};
+    const bool fields_changed = mask.rev != b.mask_seen || colour.rev != b.colour_seen;
+    // The field pictures say where they were written since the backdrop last read them, unless
+    // they were replaced or written in too many places.
+    const bool fields_known = mask.damage.tracked && colour.damage.tracked && !mask.damage.everywhere &&
+                              !colour.damage.everywhere;
     if (!b.valid || b.frame_stage != stage.rev || b.pic.w != ScreenW || b.pic.h != ScreenH) {
         if (b.pic.w != ScreenW || b.pic.h != ScreenH) b.pic.Resize(ScreenW, ScreenH);
         DrawBackdrop(w, b.pic);
         b.frame_stage = stage.rev;
         b.band = want;
         b.valid = true;
-        return;
+        redrawn.push_back({0, 0, ScreenW, ScreenH});
+    } else {
+        for (int p = 0; p < 2; ++p) {
+            const bool moved = !(b.band[size_t(p)] == want[size_t(p)]);
+            if (moved || (fields_changed && !fields_known)) {
+                DrawBackdropBand(w, p, b.pic, Column(p));
+                b.band[size_t(p)] = want[size_t(p)];
+                redrawn.push_back(Column(p));
+                continue;
+            }
+            if (!fields_changed) continue;
+            // Each written part of player p's field, where the field shows it on the screen.
+            for (const Picture* pic : {&mask, &colour})
+                for (const Damage::Rect& d : pic->damage.rects) {
+                    // A cell is usually written in both pictures at once: compose it once.
+                    if (pic == &colour && std::any_of(mask.damage.rects.begin(), mask.damage.rects.end(),
+                                                      [&](const Damage::Rect& m) {
+                                                          return m.x == d.x && m.y == d.y && m.w == d.w && m.h == d.h;
+                                                      }))
+                        continue;
+                    const Damage::Rect field{140 * p, 0, 120, 180};
+                    int dx = d.x, dy = d.y, dw = d.w, dh = d.h, ox = 0, oy = 0;
+                    if (!ClipTo(field, dx, dy, dw, dh, ox, oy)) continue;
+                    const Damage::Rect on_screen{16 + 168 * p + (dx - 140 * p), 28 - w.match.FieldSlide[p] + dy, dw,
+                                                 dh};
+                    DrawBackdropBand(w, p, b.pic, on_screen);
+                    redrawn.push_back(on_screen);
+                }
+        }
     }
-    for (int p = 0; p < 2; ++p) {
-        if (b.band[size_t(p)] == want[size_t(p)]) continue;
-        DrawBackdropBand(w, p, b.pic);
-        b.band[size_t(p)] = want[size_t(p)];
+    b.mask_seen = mask.rev;
+    b.colour_seen = colour.rev;
+    mask.ForgetDamage();
+    colour.ForgetDamage();
+}
+
+// Makes the back buffer equal to the kept backdrop. When the back buffer knows where it was
+// drawn since it last was, only that and what was composed again are copied back.
+void PutBackdrop(World& w, const std::vector<Damage::Rect>& redrawn) {
+    MatchBackdrop& b = w.screen.backdrop;
+    Picture& all = w.screen.imgall;
+    const bool whole = !redrawn.empty() && redrawn[0].w == ScreenW && redrawn[0].h == ScreenH;
+    if (!b.shown || whole || !all.damage.tracked || all.damage.everywhere) {
+        CopyRect(all, 0, 0, ScreenW, ScreenH, b.pic, 0, 0);
+    } else {
+        // The copies below record themselves: walk the list as it was.
+        std::vector<Damage::Rect> drawn;
+        drawn.swap(all.damage.rects);
+        for (const Damage::Rect& r : drawn) CopyRect(all, r.x, r.y, r.w, r.h, b.pic, r.x, r.y);
+        for (const Damage::Rect& r : redrawn) CopyRect(all, r.x, r.y, r.w, r.h, b.pic, r.x, r.y);
+        drawn.clear();
+        drawn.swap(all.damage.rects);  // keeps the list's storage
     }
+    all.ForgetDamage();
+    b.shown = all.damage.tracked;
 }
 
 }  // namespace
@@ -129,12 +212,13 @@ void DrawMatchScreen(World& w) {
     ShellState& s = w.shell;
     Picture& all = w.screen.imgall;
 
-    // 1..4. Most ticks change nothing under the sprites: the backdrop is then copied whole from
-    // the one kept, after redrawing the field that changed, if any.
+    // 1..4. Most ticks change nothing under the sprites: the backdrop kept from before is put
+    // back where the last frame drew over it, after composing again the field that changed.
     if (w.screen.backdrop.enabled && BackdropIsWhole(w)) {
-        UpdateBackdrop(w);
+        std::vector<Damage::Rect>& redrawn = w.screen.backdrop.redrawn;
+        UpdateBackdrop(w, redrawn);
         s.CurPlayer = 1;  // as drawing the fields leaves it
-        CopyRect(all, 0, 0, ScreenW, ScreenH, w.screen.backdrop.pic, 0, 0);
+        PutBackdrop(w, redrawn);
     } else {
         DrawBackdrop(w, all);
     }

@@ -70,7 +70,7 @@ void RowOp(uint32_t* d, const uint32_t* s, int w, Rop rop) {
 
 void Blit(Picture& dst, int dx, int dy, int w, int h, const Picture& src, int sx, int sy, Rop rop) {
     if (!ClipPair(dx, dy, w, h, sx, sy, dst.w, dst.h, src.w, src.h)) return;
-    dst.Touch();
+    dst.Touch(dx, dy, w, h);
     // Whole rows of two pictures of one width lie end to end: one copy.
     if (rop == Rop::Copy && &dst != &src && w == dst.w && w == src.w) {
         std::memcpy(dst.px.data() + size_t(dy) * size_t(w), src.px.data() + size_t(sy) * size_t(w),
@@ -102,7 +102,7 @@ QUARVEL_WIDE_LOOPS void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, c
     // the same rectangle and the destination is neither source.
     if (and_part && or_part && adx == odx && ady == ody && aw == ow && ah == oh && &dst != &mask &&
         &dst != &colour) {
-        dst.Touch();
+        dst.Touch(adx, ady, aw, ah);
         for (int y = 0; y < ah; ++y) {
             const uint32_t* __restrict m = mask.px.data() + size_t(amy + y) * size_t(mask.w) + size_t(amx);
             const uint32_t* __restrict c = colour.px.data() + size_t(ocy + y) * size_t(colour.w) + size_t(ocx);
@@ -117,7 +117,6 @@ QUARVEL_WIDE_LOOPS void MaskedDraw(Picture& dst, int dx, int dy, int w, int h, c
 
 void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy, int sw, int sh) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    dst.Touch();
     const Picture* from = &src;
     Picture tmp;
     if (&dst == &src) {
@@ -126,6 +125,7 @@ void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& sr
     }
     const int x0 = std::max(0, dx), x1 = int(std::min<long>(dst.w, long(dx) + dw));
     const int y0 = std::max(0, dy), y1 = int(std::min<long>(dst.h, long(dy) + dh));
+    dst.Touch(x0, y0, x1 - x0, y1 - y0);
     for (int y = y0; y < y1; ++y) {
         const long ys = sy + (long(y - dy) * sh) / dh;
         if (ys < 0 || ys >= from->h) continue;
@@ -142,7 +142,6 @@ void StretchCopy(Picture& dst, int dx, int dy, int dw, int dh, const Picture& sr
 void StretchMasked(Picture& dst, int dx, int dy, int dw, int dh, const Picture& src, int mx, int my, int cx, int cy,
                    int sw, int sh) {
     if (dw <= 0 || dh <= 0) return;
-    dst.Touch();
     // Drawn straight from the source: a mask pixel off the source is black (it clears), a
     // colour pixel off the source repeats the mask pixel, as a shared stretched scratch would.
     Picture tmp;
@@ -154,6 +153,7 @@ void StretchMasked(Picture& dst, int dx, int dy, int dw, int dh, const Picture& 
     const int x0 = std::max(0, dx), x1 = int(std::min<long>(dst.w, long(dx) + dw));
     const int y0 = std::max(0, dy), y1 = int(std::min<long>(dst.h, long(dy) + dh));
     const bool stretched = sw > 0 && sh > 0;
+    dst.Touch(x0, y0, x1 - x0, y1 - y0);
     for (int y = y0; y < y1; ++y) {
         const long j = stretched ? (long(y - dy) * sh) / dh : 0;
         const long ym = my + j, yc = cy + j;
@@ -177,7 +177,7 @@ void FillRect(Picture& dst, int x, int y, int w, int h, uint32_t colour) {
     const int x0 = std::max(0, x), x1 = int(std::min<long>(dst.w, long(x) + w));
     const int y0 = std::max(0, y), y1 = int(std::min<long>(dst.h, long(y) + h));
     if (x0 >= x1) return;
-    dst.Touch();
+    dst.Touch(x0, y0, x1 - x0, y1 - y0);
     for (int yy = y0; yy < y1; ++yy) {
         uint32_t* row = dst.px.data() + size_t(yy) * size_t(dst.w);
         std::fill(row + x0, row + x1, colour);
@@ -209,8 +209,19 @@ Span EllipseSpan(long left, long top, long right, long bottom, long y) {
 
 }  // namespace
 
+namespace {
+
+// The box of an ellipse clipped to the picture: every span lies within left..right-1.
+void TouchEllipseBox(Picture& dst, int left, int top, int right, int bottom) {
+    const int x0 = std::max(0, left), x1 = std::min(dst.w, right);
+    const int y0 = std::max(0, top), y1 = std::min(dst.h, bottom);
+    dst.Touch(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
 void FillEllipse(Picture& dst, int left, int top, int right, int bottom, uint32_t colour) {
-    dst.Touch();
+    TouchEllipseBox(dst, left, top, right, bottom);
     for (long y = std::max(0, top); y < std::min<long>(bottom, dst.h); ++y) {
         const Span s = EllipseSpan(left, top, right, bottom, y);
         uint32_t* row = dst.px.data() + size_t(y) * size_t(dst.w);
@@ -242,7 +253,7 @@ void EllipseOutline(Picture& dst, int left, int top, int right, int bottom, uint
     };
     const long y0 = std::max(0, top), y1 = std::min<long>(bottom, dst.h);
     if (y0 >= y1) return;
-    dst.Touch();
+    TouchEllipseBox(dst, left, top, right, bottom);
     Span above = span(y0 - 1), here = span(y0);
     for (long y = y0; y < y1; ++y) {
         const Span below = span(y + 1);
@@ -274,7 +285,7 @@ QUARVEL_WIDE_LOOPS void MirrorColumns(Picture& dst, int dx, int dy, const Pictur
     i0 = std::max(i0, -long(sx));
     i1 = std::min(i1, long(src.w) - sx);
     if (i0 >= i1) return;
-    dst.Touch();
+    dst.Touch(int(last - i1 + 1), cdy, int(i1 - i0), ch);
     for (int y = 0; y < ch; ++y) {
         const uint32_t* s = src.px.data() + size_t(csy + y) * size_t(src.w);
         uint32_t* d = dst.px.data() + size_t(cdy + y) * size_t(dst.w);
@@ -286,7 +297,7 @@ QUARVEL_WIDE_LOOPS void BuildMask(Picture& mask, int mx, int my, int w, int h, c
                                   int cy) {
     int dx = mx, dy = my, sx = cx, sy = cy;
     if (!ClipPair(dx, dy, w, h, sx, sy, mask.w, mask.h, colour.w, colour.h)) return;
-    mask.Touch();
+    mask.Touch(dx, dy, w, h);
     const Picture* from = &colour;
     Picture tmp;
     if (&mask == &colour) {

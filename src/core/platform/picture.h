@@ -14,6 +14,20 @@ inline constexpr uint32_t kBlack = 0x00000000u;
 // A number no picture has had before in this process.
 uint64_t NewPictureRevision();
 
+// Where a picture was written since it was last told to forget, for a picture that keeps
+// track (the back buffer): a short list of rectangles, or "everywhere" once the list is full or
+// after a write that did not say where it went. Lets a screen be put back by copying only what
+// was drawn over it.
+struct Damage {
+    struct Rect {
+        int x, y, w, h;
+    };
+    static constexpr size_t kMaxRects = 128;
+    bool tracked = false;
+    bool everywhere = true;
+    std::vector<Rect> rects;
+};
+
 struct Picture {
     int w = 0;
     int h = 0;
@@ -23,25 +37,59 @@ struct Picture {
     // and a drawing cache can tell that its sources are unchanged without reading them. Code
     // that writes px directly must call Touch() (the non-const At() does).
     uint64_t rev = NewPictureRevision();
+    // Kept only when damage.tracked is set; a copy or an assignment counts as written everywhere.
+    Damage damage;
 
     Picture() = default;
     Picture(int width, int height, uint32_t fill = kBlack) { Resize(width, height, fill); }
-    Picture(const Picture&) = default;
-    Picture& operator=(const Picture&) = default;
+    Picture(const Picture& o) : w(o.w), h(o.h), px(o.px), rev(o.rev) { damage.tracked = o.damage.tracked; }
+    Picture& operator=(const Picture& o) {
+        if (this != &o) {
+            w = o.w;
+            h = o.h;
+            px = o.px;
+            rev = o.rev;
+            damage.everywhere = true;
+        }
+        return *this;
+    }
     // A picture moved from is left empty, with a revision of its own.
-    Picture(Picture&& o) noexcept : w(o.w), h(o.h), px(std::move(o.px)), rev(o.rev) { o.Clear(); }
+    Picture(Picture&& o) noexcept : w(o.w), h(o.h), px(std::move(o.px)), rev(o.rev) {
+        damage.tracked = o.damage.tracked;
+        o.Clear();
+    }
     Picture& operator=(Picture&& o) noexcept {
         if (this != &o) {
             w = o.w;
             h = o.h;
             px = std::move(o.px);
             rev = o.rev;
+            damage.everywhere = true;
             o.Clear();
         }
         return *this;
     }
     void Resize(int width, int height, uint32_t fill = kBlack);
-    void Touch() { rev = NewPictureRevision(); }
+    // The pixels changed, anywhere.
+    void Touch() {
+        rev = NewPictureRevision();
+        damage.everywhere = true;
+    }
+    // The pixels changed within this rectangle (inside the picture).
+    void Touch(int x, int y, int width, int height) {
+        rev = NewPictureRevision();
+        if (!damage.tracked || damage.everywhere || width <= 0 || height <= 0) return;
+        if (damage.rects.size() >= Damage::kMaxRects) {
+            damage.everywhere = true;
+            return;
+        }
+        damage.rects.push_back({x, y, width, height});
+    }
+    // From now on, record where the picture is written.
+    void ForgetDamage() {
+        damage.everywhere = false;
+        damage.rects.clear();
+    }
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
     uint32_t& At(int x, int y) {
         Touch();

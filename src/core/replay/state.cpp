@@ -88,6 +88,7 @@ void CopyPicture(Picture& dst, const Picture& src) {
     dst.w = src.w;
     dst.h = src.h;
     dst.px.assign(src.px.begin(), src.px.end());  // keeps its storage when it is big enough
+    dst.Touch();  // written everywhere
     dst.rev = src.rev;
 }
 
