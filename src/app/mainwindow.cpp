@@ -210,6 +210,9 @@ void MainWindow::Present(const Picture& back, int dx, int dy) {
         canvas_prepared_ = true;
         QTimer::singleShot(0, this, [this] { PrepareCanvas(world_); });
     }
+    // Between this frame and the next tick: a picture the next match set-up will need, decoded
+    // now rather than within the set-up's tick.
+    QTimer::singleShot(0, this, [this] { WarmPictures(world_, 1); });
     if (exit_after_first_frame_) {
         exit_after_first_frame_ = false;
         rusage use{};

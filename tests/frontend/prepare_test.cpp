@@ -1,6 +1,7 @@
 // Scene preparation: the canvas, the mask rule, mirroring and values out of range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -182,6 +183,28 @@ TEST(Prepare, NothingOfThePreviousSceneShowsThroughASetUp) {
             EXPECT_EQ(fresh.box(i), used.box(i)) << c.what << ", image " << i;
         }
     }
+}
+
+// Idle-time decoding: the chosen stage and characters and the match sheets, a few at a time,
+// never one twice; values out of range are skipped.
+TEST(Prepare, WarmPicturesDecodesWhatTheNextMatchSetUpReads) {
+    Game g;
+    g.w().match.Stage = 6;
+    g.w().match.Chara = {4, 7};
+    const Pic wanted[] = {Pic::imggmoji, Pic::imgface, Pic::imgname1, Pic::imgnum0, Pic::imgbrock, Pic::imghold,
+                          Pic::imgfrash, Pic::imgnum3, Pic::imghit,  Pic::imghosi, Pic::imgff,   Pic::imgsmp,
+                          Pic::imgfacewaku, Pic::imgstg6, Pic::imgkez4, Pic::imgkez7};
+    int missing = 0;
+    for (Pic p : wanted) missing += PictureDecoded(p) ? 0 : 1;
+    const int first = WarmPictures(g.w(), 2);
+    EXPECT_EQ(first, std::min(2, missing));
+    EXPECT_EQ(WarmPictures(g.w(), 100), missing - first);
+    for (Pic p : wanted) EXPECT_TRUE(PictureDecoded(p)) << PictureName(p);
+    EXPECT_EQ(WarmPictures(g.w(), 100), 0);
+
+    g.w().match.Stage = 9;
+    g.w().match.Chara = {8, 255};
+    EXPECT_EQ(WarmPictures(g.w(), 100), 0);
 }
 
 TEST(Prepare, RankingFeaturesTheEntryThatWillBeShownFirst) {

@@ -1,5 +1,7 @@
 #include "assets/catalog.h"
 
+#include <atomic>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -42,19 +44,32 @@ Picture Decode(const Entry& e) {
 // the first scene draws.
 struct Slot {
     std::once_flag once;
+    std::atomic<bool> decoded{false};
     Picture pic;
 };
+
+Slot* SlotOf(Pic id) {
+    static Slot slots[std::size(kEntries)];
+    const int i = int(id);
+    return (i < 0 || i >= int(std::size(kEntries))) ? nullptr : &slots[size_t(i)];
+}
 
 }  // namespace
 
 const Picture& GetPicture(Pic id) {
-    static Slot slots[std::size(kEntries)];
     static const Picture empty;
-    const int i = int(id);
-    if (i < 0 || i >= int(std::size(kEntries))) return empty;
-    Slot& slot = slots[size_t(i)];
-    std::call_once(slot.once, [&slot, i] { slot.pic = Decode(kEntries[size_t(i)]); });
-    return slot.pic;
+    Slot* slot = SlotOf(id);
+    if (slot == nullptr) return empty;
+    std::call_once(slot->once, [slot, id] {
+        slot->pic = Decode(kEntries[size_t(id)]);
+        slot->decoded.store(true, std::memory_order_release);
+    });
+    return slot->pic;
+}
+
+bool PictureDecoded(Pic id) {
+    const Slot* slot = SlotOf(id);
+    return slot != nullptr && slot->decoded.load(std::memory_order_acquire);
 }
 
 std::string_view PictureName(Pic id) {

@@ -15,7 +15,10 @@ enum class Pic : int {
     Count
 };
 
+// Decodes the picture the first time it is asked for (from any thread), then returns it.
 const Picture& GetPicture(Pic id);
+// Whether GetPicture has decoded it already.
+bool PictureDecoded(Pic id);
 std::string_view PictureName(Pic id);
 inline constexpr int PictureCount = int(Pic::Count);
 

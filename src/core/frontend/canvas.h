@@ -22,6 +22,12 @@ std::string CanvasPath(const World& w);
 // image for a copy of it.
 void PrepareCanvas(World& w);
 
+// Idle-time work for a host that has some between ticks: decodes at most `budget` of the
+// pictures the next match set-up will read and that are not decoded yet (the chosen stage's
+// background, both chosen characters' sheets, the sheets every match reads), so that the set-up
+// does not pay for their first decoding within its tick. Returns how many it decoded.
+int WarmPictures(const World& w, int budget);
+
 // Gives imgbox[box] a fresh copy of the canvas. When the file cannot be read the game is asked
 // to end after this frame (one line on stderr says why) and the image keeps what it had.
 bool LoadCanvas(World& w, int box);

@@ -180,6 +180,25 @@ void PrepareRanking(World& w) {
     if (ValidChara(featured)) CopyRect(Box(w, 2), 0, 0, 288, 216, Pc(CharaSheet(featured)), 0, 0);
 }
 
+int WarmPictures(const World& w, int budget) {
+    // The sheets of every match (its set-up, the pre-match sequence and the match screen), then
+    // the players' choices.
+    Pic soon[16] = {Pic::imggmoji, Pic::imgface,  Pic::imgname1, Pic::imgnum0, Pic::imgbrock,
+                    Pic::imghold,  Pic::imgfrash, Pic::imgnum3,  Pic::imghit,  Pic::imghosi,
+                    Pic::imgff,    Pic::imgsmp,   Pic::imgfacewaku};
+    size_t n = 13;
+    if (ValidChara(w.match.Stage)) soon[n++] = StageBackground(w.match.Stage);
+    for (uint8_t c : w.match.Chara)
+        if (ValidChara(c)) soon[n++] = CharaSheet(c);
+    int decoded = 0;
+    for (size_t i = 0; i < n && decoded < budget; ++i) {
+        if (PictureDecoded(soon[i])) continue;
+        GetPicture(soon[i]);
+        ++decoded;
+    }
+    return decoded;
+}
+
 void PrepareRecords(World& w) {
     LoadCanvas(w, 1);
     Picture& faces = Box(w, 1);
