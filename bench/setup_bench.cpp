@@ -13,12 +13,18 @@ namespace {
 
 using namespace quarvel;
 
-void RunSetUp(benchmark::State& state, void (*prepare)(World&)) {
+// A World with a stage and two characters chosen, its canvas beside the benchmark.
+std::unique_ptr<World> SetUpWorld() {
     auto w = std::make_unique<World>();
     w->shell.ExeDir = bench::ExeDir();
     w->match.Chara = {2, 5};
     w->match.Stage = 3;
     w->screen.imgall.Resize(320, 224);
+    return w;
+}
+
+void RunSetUp(benchmark::State& state, void (*prepare)(World&)) {
+    auto w = SetUpWorld();
     for (auto _ : state) {
         prepare(*w);
         benchmark::DoNotOptimize(w->screen.imgbox[0].px.data());
@@ -61,11 +67,7 @@ QUARVEL_SETUP(PrepareRecords);
 // the processor's caches filled with other memory first (not timed), as a minute of play leaves
 // them.
 void RunSetUpCold(benchmark::State& state, void (*prepare)(World&)) {
-    auto w = std::make_unique<World>();
-    w->shell.ExeDir = bench::ExeDir();
-    w->match.Chara = {2, 5};
-    w->match.Stage = 3;
-    w->screen.imgall.Resize(320, 224);
+    auto w = SetUpWorld();
     PrepareCanvas(*w);
     prepare(*w);  // the first one of a World
     std::vector<uint32_t> other(size_t(8) << 20, 1);  // 32 MB
