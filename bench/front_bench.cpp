@@ -1,11 +1,11 @@
 // Scene preparation: masks are built pixel by pixel, several full-screen images per set-up.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "assets/catalog.h"
+#include "bench_util.h"
 #include "scenes.h"
 #include "world.h"
 
@@ -13,12 +13,6 @@ namespace {
 
 using quarvel::Pic;
 
-// The canvas file lies beside the executables of the build.
-std::string ExeDir() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("./") : exe.parent_path().string() + "/";
-}
 using quarvel::Picture;
 
 // One full-screen mask from a full-screen colour picture.
@@ -36,7 +30,7 @@ BENCHMARK(BM_BuildMaskFullScreen)->Unit(benchmark::kMicrosecond);
 // The largest set-up: eight canvases, eight portraits, two masks and four mirrored images.
 void BM_PreparePortraits(benchmark::State& state) {
     auto w = std::make_unique<quarvel::World>();
-    w->shell.ExeDir = ExeDir();
+    w->shell.ExeDir = quarvel::bench::ExeDir();
     for (auto _ : state) quarvel::PreparePortraits(*w);
     if (w->shell.TerminateRequested) state.SkipWithError("no canvas file beside the benchmark");
 }
@@ -45,7 +39,7 @@ BENCHMARK(BM_PreparePortraits)->Unit(benchmark::kMicrosecond);
 // The match set-up's three routines together.
 void BM_PrepareMatch(benchmark::State& state) {
     auto w = std::make_unique<quarvel::World>();
-    w->shell.ExeDir = ExeDir();
+    w->shell.ExeDir = quarvel::bench::ExeDir();
     w->match.Chara = {2, 5};
     w->match.Stage = 3;
     for (auto _ : state) {

@@ -2,10 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_util.h"
 #include "../tests/common/field_fixture.h"
 #include "frontend/canvas.h"
 #include "match/match.h"
@@ -16,13 +16,6 @@
 namespace {
 
 using namespace quarvel;
-
-// The canvas file the stage set-up loads lies beside the executables of the build.
-std::string BenchExeDir() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("./") : exe.parent_path().string() + "/";
-}
 
 // A VS match as the set-up and the pre-match sequence leave it: stage pictures, both
 // characters at the bottom of their fields and the fields raised.
@@ -35,7 +28,7 @@ std::unique_ptr<World> NewBenchMatch(uint64_t seed, bool pictures) {
     w->match.Stage = 3;
     w->panel.CheckBox1 = w->panel.CheckBox2 = false;
     if (pictures) {
-        w->shell.ExeDir = BenchExeDir();
+        w->shell.ExeDir = bench::ExeDir();
         PrepareCanvas(*w);  // as the game does at start-up, outside any tick
         PrepareStage(*w);
         PrepareLeftChara(*w);

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
+#include "bench_util.h"
 #include "headless/headless.h"
 #include "net/netgame.h"
 #include "net/session.h"
@@ -18,22 +18,16 @@ namespace {
 
 using namespace quarvel;
 
-std::string NetBenchExeDir() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("./") : exe.parent_path().string() + "/";
-}
-
 // A VS match under way, as a session would start it: the title, VS Mode, both players choosing
 // at once, and a few hundred ticks of the match.
 std::unique_ptr<World> VsMatch() {
-    headless::Runner runner(5, NetBenchExeDir());
+    headless::Runner runner(5, bench::ExeDir());
     std::string error;
     runner.RunUntil(30, {}, error);
     std::vector<uint8_t> start;
     net::MakeStartState(runner.world(), start);
     auto w = std::make_unique<World>();
-    net::EnterStartState(*w, start, NetBenchExeDir(), error);
+    net::EnterStartState(*w, start, bench::ExeDir(), error);
     for (int t = 1; t <= 600; ++t) {
         w->input.Pad = {uint8_t(t % 25 == 0 ? PadButton : 0), uint8_t(t % 25 == 0 ? PadButton : 0)};
         if (w->shell.Scene == SceneMatch) w->input.Pad = {uint8_t(1 << (t % 5)), uint8_t(1 << ((t / 3) % 5))};
@@ -68,8 +62,8 @@ void BM_NetBytesPerSecond(benchmark::State& state) {
         net::NetGame host, guest;
         std::string error;
         const uint16_t port = uint16_t(30000 + getpid() % 5000);
-        if (!host.Host(port, *game, false, NetBenchExeDir(), error) ||
-            !guest.Join("127.0.0.1", port, NetBenchExeDir(), error)) {
+        if (!host.Host(port, *game, false, bench::ExeDir(), error) ||
+            !guest.Join("127.0.0.1", port, bench::ExeDir(), error)) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -2,10 +2,10 @@
 // network play will do many times a tick), and the speed of replay verification.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_util.h"
 #include "headless/headless.h"
 #include "replay/replay.h"
 #include "replay/state.h"
@@ -14,16 +14,10 @@ namespace {
 
 using namespace quarvel;
 
-std::string ReplayBenchExeDir() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("./") : exe.parent_path().string() + "/";
-}
-
 // The demo (CPU against CPU) recorded once: the title left alone until it starts.
 const replay::Replay& Demo() {
     static const replay::Replay r = [] {
-        headless::Runner runner(3, ReplayBenchExeDir());
+        headless::Runner runner(3, bench::ExeDir());
         replay::Recorder recorder;
         recorder.record_demo = true;
         runner.recorder = &recorder;
@@ -41,7 +35,7 @@ std::unique_ptr<World> MidMatch() {
     auto w = std::make_unique<World>();
     replay::Player p;
     std::string error;
-    p.Start(*w, Demo(), ReplayBenchExeDir(), error);
+    p.Start(*w, Demo(), bench::ExeDir(), error);
     while (p.tick() < Demo().ticks.size() / 2 && p.Step(*w)) {
     }
     w->window = &w->null_window;
@@ -80,7 +74,7 @@ BENCHMARK(BM_SimHash);
 void BM_VerifyReplay(benchmark::State& state) {
     const replay::Replay& r = Demo();
     for (auto _ : state) {
-        const replay::VerifyResult v = replay::Verify(r, ReplayBenchExeDir());
+        const replay::VerifyResult v = replay::Verify(r, bench::ExeDir());
         if (!v.ok) state.SkipWithError(v.message.c_str());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(r.ticks.size()));
