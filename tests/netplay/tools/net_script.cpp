@@ -1,8 +1,8 @@
 // Writes the two events scripts of the scripted network set: the host's game after
 // host_setup.events is put into VS Mode as a network session does, and the set is played straight
-// (as a session with no input delay plays it) by two players who play like the CPU opponent, so
-// command patterns get laid and special moves thrown. Between matches both press their button now
-// and then. The host's keys (the left set) and the guest's (the right set) go to two files.
+// (as a session with no input delay plays it) by two players who play like the CPU opponent
+// (tests/common/cpu_players.h), so command patterns get laid and special moves thrown. Between
+// matches both press their button now and then. The host's keys (the left set) and the guest's (the right set) go to two files.
 //   net_script SETUP.events SEED HOST.events GUEST.events
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +10,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "../../common/cpu_players.h"
 #include "headless/headless.h"
-#include "match/match.h"
 #include "net/session.h"
 #include "replay/state.h"
 
@@ -47,37 +47,20 @@ int main(int argc, char** argv) {
     replay::ReplayWindow window;
     w->window = &window;
 
-    auto shadow = std::make_unique<World>();
-    CpuState cpu_keep;
-    Random rng_keep;
-    rng_keep.Seed(seed * 7 + 1);
-    uint32_t lcg = uint32_t(seed);
-    SimSnapshot snap;
+    test::CpuPlayers players(seed);
     std::ostringstream keys[2];
     int specials[2] = {0, 0};
-    static const char* kKeys[2][5] = {{"T", "V", "F", "H", "Control"}, {"Up", "Down", "Left", "Right", "Shift"}};
     uint32_t t = 1;
     for (; t <= 20000 && w->shell.Scene != SceneRecordsSetUp; ++t) {
         std::array<uint8_t, 2> pads{};
         if (w->shell.Scene == SceneMatch) {
-            TakeSnapshot(*w, snap, false);
-            RestoreSnapshot(*shadow, snap);
-            shadow->cpu = cpu_keep;
-            shadow->rng = rng_keep;
-            for (uint8_t p = 0; p < 2; ++p) {
-                lcg = lcg * 1664525u + 1013904223u;
-                if (w->match.PlayerPhase[p] != PhaseControl || (lcg >> 16) % 3 == 0) continue;  // a human pauses now and then
-                CpuThink(*shadow, p);
-                pads[p] = shadow->match.CpuPad[p];
-            }
-            cpu_keep = shadow->cpu;
-            rng_keep = shadow->rng;
+            pads = players.Pads(*w);
         } else if (t % 25 == 0) {
             pads = {PadButton, PadButton};  // through the selections and the results
         }
         for (int p = 0; p < 2; ++p)
             for (int b = 0; b < 5; ++b)
-                if (pads[size_t(p)] == (1 << b)) keys[p] << t << " key " << kKeys[p][b] << "\n";
+                if (pads[size_t(p)] == (1 << b)) keys[p] << t << " key " << test::kPadKeys[p][b] << "\n";
         w->input.Pad = pads;
         w->input.MousePos = {0, 0};
         formtimer(*w);

@@ -1,8 +1,6 @@
 // Writes the events script of the golden VS set: two players who play like the CPU opponent
-// (each reads its own field with the CPU's planner on a copy of the game), so that command
-// patterns get laid and special moves thrown. The set-up lines come from a script given on the
-// command line; the generated key presses follow them. The planner runs on a shadow world with
-// its own random generator: the game itself never sees it, only the keys it presses.
+// (tests/common/cpu_players.h), so that command patterns get laid and special moves thrown. The
+// set-up lines come from a script given on the command line; the generated key presses follow.
 //   replay_vs_script SETUP.events SEED TICKS > vs_specials.events
 // The game that records the set must run on the same SEED (tests/replays/record.sh).
 #include <cstdio>
@@ -11,9 +9,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "../../common/cpu_players.h"
 #include "headless/headless.h"
-#include "match/match.h"
-#include "replay/state.h"
 
 using namespace quarvel;
 
@@ -31,36 +28,19 @@ int main(int argc, char** argv) {
     const uint64_t seed = std::strtoull(argv[2], nullptr, 10);
     const uint32_t ticks = uint32_t(std::strtoul(argv[3], nullptr, 10));
     headless::Runner runner(seed, std::string(QUARVEL_BINARY_DIR) + "/");
-    World shadow;
-    CpuState cpu_keep;
-    Random rng_keep;
-    rng_keep.Seed(seed * 7 + 1);
-    uint32_t lcg = uint32_t(seed);
-    SimSnapshot snap;
+    test::CpuPlayers players(seed);
     std::ostringstream keys;
     int specials[2] = {0, 0};
-    static const char* kKeys[2][5] = {{"T", "V", "F", "H", "Control"}, {"Up", "Down", "Left", "Right", "Shift"}};
     for (uint32_t t = 1; t <= ticks; ++t) {
-        World& w = runner.world();
-        if (w.shell.Scene == SceneMatch) {
-            TakeSnapshot(w, snap, false);
-            RestoreSnapshot(shadow, snap);
-            shadow.cpu = cpu_keep;
-            shadow.rng = rng_keep;
-            for (uint8_t p = 0; p < 2; ++p) {
-                lcg = lcg * 1664525u + 1013904223u;
-                if (w.match.PlayerPhase[p] != PhaseControl || (lcg >> 16) % 3 == 0) continue;  // a human pauses now and then
-                CpuThink(shadow, p);
-                const uint8_t pad = shadow.match.CpuPad[p];
+        if (runner.world().shell.Scene == SceneMatch) {
+            const std::array<uint8_t, 2> pads = players.Pads(runner.world());
+            for (int p = 0; p < 2; ++p)
                 for (int b = 0; b < 5; ++b)
-                    if (pad == (1 << b)) {
-                        headless::Event e{t, "key", {kKeys[p][b]}, 0};
+                    if (pads[size_t(p)] == (1 << b)) {
+                        headless::Event e{t, "key", {test::kPadKeys[p][b]}, 0};
                         if (!runner.Apply(e, error)) return 1;
-                        keys << t << " key " << kKeys[p][b] << "\n";
+                        keys << t << " key " << test::kPadKeys[p][b] << "\n";
                     }
-            }
-            cpu_keep = shadow.cpu;
-            rng_keep = shadow.rng;
         }
         if (!runner.RunUntil(t, *setup, error)) {
             std::cerr << error << "\n";
