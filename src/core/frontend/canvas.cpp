@@ -174,18 +174,9 @@ bool CanvasReady(World& w) {
 
 }  // namespace
 
-bool LoadCanvas(World& w, int box) {
-    if (box < 0 || box >= int(w.screen.imgbox.size())) return false;
-    if (!CanvasReady(w)) return false;
-    w.screen.imgbox[size_t(box)] = w.front.Canvas;  // into the room PrepareCanvas made, when it has run
-    return true;
-}
+bool LoadCanvas(World& w, int box) { return LoadCanvasAround(w, box, 0, 0); }
 
-bool LoadCanvases(World& w, std::initializer_list<int> boxes) {
-    for (int box : boxes)
-        if (!LoadCanvas(w, box)) return false;
-    return true;
-}
+bool LoadCanvases(World& w, std::initializer_list<int> boxes) { return LoadCanvasesAround(w, boxes, 0, 0); }
 
 bool LoadCanvasAround(World& w, int box, int hole_w, int hole_h) {
     if (box < 0 || box >= int(w.screen.imgbox.size())) return false;
@@ -193,7 +184,9 @@ bool LoadCanvasAround(World& w, int box, int hole_w, int hole_h) {
     const Picture& canvas = w.front.Canvas;
     Picture& dst = w.screen.imgbox[size_t(box)];
     if (dst.w != canvas.w || dst.h != canvas.h || dst.px.size() != canvas.px.size()) {
-        dst = canvas;  // no hole to keep: the image had another size
+        // No hole to keep: the image had another size. Into the room PrepareCanvas made, when it
+        // has run.
+        dst = canvas;
         return true;
     }
     const size_t cw = size_t(canvas.w);
