@@ -67,7 +67,7 @@ void ModeSelectFrame(World& w) {
         if (p == PadUp && cursor > 0) --cursor;
         if (p == PadDown && cursor < 5) ++cursor;
         if (const int item = ModeItemAtRow(w.input.MousePos[1] / 8); item >= 0) cursor = item;
-        if (cursor != before) w.sound.SeRequest[0] = 1;
+        if (cursor != before) w.sound.SeRequest[0] = SeCursor;
     }
 
     // The wall scrolling down, the caption, the six items and the one under the cursor lit.
@@ -78,7 +78,7 @@ void ModeSelectFrame(World& w) {
 
     const bool left_button = w.input.Pad[0] & PadButton;
     if (!((w.input.Pad[0] | w.input.Pad[1]) & PadButton) || w.panel.Visible) return;
-    w.sound.SeRequest[0] = 3;
+    w.sound.SeRequest[0] = SeStep;
     switch (k) {
         case 0:  // 1P Mode: the side that did not press becomes the CPU
             s.GameMode = Mode1P;
@@ -143,7 +143,7 @@ void CharaSelectFrame(World& w) {
             default: break;
         }
         if (p == 0 ? w.panel.CheckBox1 : w.panel.CheckBox2) MouseSelect(w, p);
-        if (slot + 7 * extra != old) w.sound.SeRequest[size_t(p)] = 1;
+        if (slot + 7 * extra != old) w.sound.SeRequest[size_t(p)] = SeCursor;
     }
 
     // The cursors where the players moved them, and the command lists of the characters shown
@@ -155,7 +155,7 @@ void CharaSelectFrame(World& w) {
     s.SceneTimer = s.SceneTimer >= 223 ? 0 : uint16_t(s.SceneTimer + 1);
 
     if (!((w.input.Pad[0] | w.input.Pad[1]) & PadButton)) return;
-    w.sound.SeRequest[0] = 3;
+    w.sound.SeRequest[0] = SeStep;
     SetPanelVisible(w, false);
     switch (s.GameMode) {
         case Mode1P: {

@@ -49,13 +49,13 @@ void StageSelectFrame(World& w) {
     }
     if (p == PadUp) m.Stage = m.Stage == 0 ? 7 : uint8_t(m.Stage - 1);
     if (p == PadDown) m.Stage = m.Stage >= 7 ? 0 : uint8_t(m.Stage + 1);
-    if (p == PadUp || p == PadDown) w.sound.SeRequest[0] = 1;
+    if (p == PadUp || p == PadDown) w.sound.SeRequest[0] = SeCursor;
 
     s.SceneTimer = s.SceneTimer >= 4 ? 0 : uint16_t(s.SceneTimer + 1);
 
     if (p == PadButton) {
         s.Scene = SceneMatchSetUp;
-        w.sound.SeRequest[0] = 3;
+        w.sound.SeRequest[0] = SeStep;
     }
 }
 
@@ -148,7 +148,7 @@ void MatchResultFrame(World& w) {
 
 void GameOverFrame(World& w) {
     ShellState& s = w.shell;
-    if (s.SceneTimer == 0) w.sound.SeRequest[0] = 25;
+    if (s.SceneTimer == 0) w.sound.SeRequest[0] = SeGameOver;
     if (w.painter) w.painter->GameOver(w);
     if (s.SceneTimer <= 100 && !((w.input.Pad[0] | w.input.Pad[1]) & PadButton)) {
         ++s.SceneTimer;

@@ -28,7 +28,7 @@ void ThreeChoiceMenu(World& w, int32_t& v, int bar_y) {
     if (p == PadRight && v < 2) ++v;
     const int32_t mx = w.input.MousePos[0], my = w.input.MousePos[1];
     if (my >= bar_y && my <= bar_y + 15 && mx >= 112 && mx <= 207) v = (mx - 112) / 32;
-    if (v != before) w.sound.SeRequest[0] = 1;
+    if (v != before) w.sound.SeRequest[0] = SeCursor;
     v = std::clamp(v, 0, 2);
 }
 
@@ -93,11 +93,11 @@ void RankingFrame(World& w) {
                 const int c = ((hs[size_t(i)] % 10) + 10) % 10;
                 hs[size_t(i)] = 10 * (5 - i) + c;
             }
-            EffectSlot(w) = 3;
+            EffectSlot(w) = SeStep;
             break;
         case 1:
             EnterScene(s, SceneRecordsSetUp);
-            EffectSlot(w) = 3;
+            EffectSlot(w) = SeStep;
             break;
         default:
             EnterScene(s, SceneModeSelectSetUp);
@@ -122,7 +122,7 @@ void RecordsFrame(World& w) {
             if (mx >= 113 && mx <= 159) cursor = 0;
             if (mx >= 161 && mx <= 207) cursor = 1;
         }
-        if (cursor != before) w.sound.SeRequest[0] = 1;
+        if (cursor != before) w.sound.SeRequest[0] = SeCursor;
         cursor = std::clamp(cursor, 0, 1);
     } else {
         ThreeChoiceMenu(w, cursor, 184);
@@ -142,11 +142,11 @@ void RecordsFrame(World& w) {
         case 0:
             v.VsMatchCount = 0;
             for (auto& side : v.VsRecord) side.fill(0);
-            EffectSlot(w) = 3;
+            EffectSlot(w) = SeStep;
             break;
         case 1:
             EnterScene(s, SceneRankingSetUp);
-            EffectSlot(w) = 3;
+            EffectSlot(w) = SeStep;
             break;
         default:
             EnterScene(s, SceneModeSelectSetUp);

@@ -36,11 +36,11 @@ void TitleFrame(World& w) {
         const bool lock = std::equal(kLockKeys.begin(), kLockKeys.end(), keys.begin());
         if (unlock) {
             UnlockAllOptions(w);
-            w.sound.SeRequest[0] = 9;
+            w.sound.SeRequest[0] = SeBonus;
         }
         if (lock) {
             ResetAllOptions(w);
-            w.sound.SeRequest[0] = 10;
+            w.sound.SeRequest[0] = SeSetback;
         }
     }
 

@@ -156,7 +156,7 @@ void CharaRest(World& w, int p) {
     look(data::DirRight, ActStepRight);
     if (found) {
         const int d = m.DiggerDir[p];
-        w.sound.SeRequest[p] = 3;
+        w.sound.SeRequest[p] = SeStep;
         w.cpu.CpuMode[p] = 0;
         m.RunLength[p] = 1;
         m.CarryPoints[p] = m.RunPoints[p] / 2;
@@ -195,10 +195,10 @@ void CharaStepStart(World& w, int p) {
         case 2:
             // A pause instead of the rest of the run, and no payout for it.
             m.CommandHit[p] = 0;
-            m.SpecialState[p] = Pattern(w, p, 2).value;
+            PauseFrames(m, p) = Pattern(w, p, 2).value;
             m.MessageTimer[p] = 79;
             m.RunLength[p] = 0;
-            w.sound.SeRequest[p] = 10;
+            w.sound.SeRequest[p] = SeSetback;
             m.DiggerAct[p] = ActPause;
             m.DiggerTimer[p] = 0;
             m.DiggerDir[p] = 0;
@@ -216,7 +216,7 @@ void CharaStepStart(World& w, int p) {
     }
     if (m.DiggerDir[p] > 0 && m.DiggerAct[q] != ActSpecial && m.MatchTimer > 0) {
         m.RunLength[p] = uint8_t(m.RunLength[p] + 1);
-        w.sound.SeRequest[p] = 3;
+        w.sound.SeRequest[p] = SeStep;
         EnterNextCell(w, p, CellAt(nc, nr));
     } else if (m.DiggerAct[p] < ActRunEnd) {
         // A run cut short by the opponent's special move or by time up is not paid.
@@ -225,7 +225,7 @@ void CharaStepStart(World& w, int p) {
         m.DiggerFrame[p] = Anim(w, p, 3, 0);
         m.DiggerDir[p] = 0;
     }
-    if (m.MessageTimer[p] == 39) w.sound.SeRequest[p] = 9;
+    if (m.MessageTimer[p] == 39) w.sound.SeRequest[p] = SeBonus;
 }
 
 void CharaStepMove(World& w, int p) {
@@ -266,7 +266,7 @@ void CharaStepMove(World& w, int p) {
         m.FieldAux[n] = uint8_t(m.FieldAux[n] + 10);
         SetCell(w, n, uint8_t(m.Field[n] - 6));
         m.CellFx[n] = 19;
-        w.sound.SeRequest[p] = 4;
+        w.sound.SeRequest[p] = SeCrack;
     }
 }
 
@@ -292,7 +292,7 @@ void CharaRunEnd(World& w, int p) {
     m.DiggerTimer[p] = 0;
     if (m.CommandHit[p] == 3 && m.DiggerAct[q] != ActSpecial && m.Gauge[p] == 64) {
         m.DiggerAct[p] = ActSpecial;
-        w.sound.SeRequest[p] = 11;
+        w.sound.SeRequest[p] = SeSpecialStart;
         m.CommandHit[p] = 0;
         m.Gauge[p] = w.panel.CheckBox4 ? 64 : data::GaugeAfterSpecial[Chara(w, p)];  // GaugeFull
         w.shots.RingX = m.DiggerX[p] * 5 + 28 * p + 5;
@@ -313,7 +313,7 @@ void RunPayout(World& w, int p) {
     // The shot cancels attacks waiting for the player before it goes for the opponent.
     const int target = m.PendingAttack[p] > 0 ? p : q;
     auto launch = [&](int32_t amount) {
-        w.sound.SeRequest[p] = 7;
+        w.sound.SeRequest[p] = SeAttack;
         AttackShotRecord& s = w.shots.AttackShot[p];
         s.X = m.DiggerX[p] * 5 + 28 * p - 2;
         s.Y = m.DiggerY[p] * 5 + 10;
@@ -322,16 +322,16 @@ void RunPayout(World& w, int p) {
         s.Amount = amount;
     };
     if (m.RunPoints[p] >= 20) launch(int32_t(int64_t(w.panel.UpDown3) * m.RunPoints[p] / 40));  // Rate
-    if (Chara(w, p) == 0 && m.SpecialState[p] == 1 && m.RunLength[p] > 0) launch(m.RunLength[p]);
+    if (Chara(w, p) == CharaPhew && Aftermath(m, p) == kMoveLasts && m.RunLength[p] > 0) launch(m.RunLength[p]);
 }
 
 void CharaPause(World& w, int p) {
     MatchState& m = w.match;
     PausePicturesAndSink(w, p);
-    if (m.DiggerTimer[p] >= m.SpecialState[p] && Aligned(w, p)) {
+    if (m.DiggerTimer[p] >= PauseFrames(m, p) && Aligned(w, p)) {
         m.DiggerAct[p] = ActRest;
         m.DiggerTimer[p] = 0;
-        m.SpecialState[p] = 0;
+        Aftermath(m, p) = 0;
         w.cpu.CpuMode[p] = 0;
     } else {
         m.DiggerTimer[p] = uint8_t(m.DiggerTimer[p] + 1);
@@ -345,7 +345,7 @@ void CharaStunned(World& w, int p) {
     if (m.DiggerTimer[p] == 40) {
         m.DiggerAct[p] = ActPause;
         m.DiggerTimer[p] = 0;
-        m.SpecialState[p] = 100;
+        PauseFrames(m, p) = 100;
     }
 }
 
@@ -355,7 +355,7 @@ void CharaKnocked(World& w, int p) {
     if (m.DiggerTimer[p] >= 20 && CodeBelow(w, p) != 0) {
         m.DiggerAct[p] = ActRest;
         m.DiggerTimer[p] = 0;
-        m.SpecialState[p] = 1300;  // 300 frames of reversed controls once it is up again
+        Aftermath(m, p) = kReversedControls + 300;  // once it is up again
     } else {
         m.DiggerTimer[p] = uint8_t(m.DiggerTimer[p] + 1);
     }

@@ -29,7 +29,7 @@ void CursorStep(World& w, int p) {
     uint8_t v = 0;
     switch (w.shell.PlayerKind[p]) {
         case KindHuman:
-            if (m.SpecialState[p] >= 1000) w.input.Pad[p] = ReversedDirection(w.input.Pad[p]);
+            if (ControlsReversed(m, p)) w.input.Pad[p] = ReversedDirection(w.input.Pad[p]);
             if ((p == 0 && w.panel.CheckBox1) || (p == 1 && w.panel.CheckBox2)) MouseSteer(w, p);
             v = w.input.Pad[p];
             break;
@@ -37,7 +37,7 @@ void CursorStep(World& w, int p) {
             const int chance = 4 * w.panel.UpDown1 + 8 + m.Round + data::CharaSkill[m.Chara[p] & 7];
             if (RandInt(w, 32) < chance) {
                 CpuThink(w, p);
-                if (m.SpecialState[p] >= 1000) {
+                if (ControlsReversed(m, p)) {
                     // Reversed controls confuse the CPU: a random press, and a fresh plan.
                     static constexpr uint8_t kPresses[6] = {0, PadUp, PadDown, PadLeft, PadRight, PadButton};
                     w.cpu.CpuMode[p] = 0;
@@ -81,7 +81,7 @@ void CursorStep(World& w, int p) {
                     SetCell(w, b, code_a);
                 }
                 m.PlayerPhase[p] = PhaseChara;
-                w.sound.SeRequest[p] = 2;
+                w.sound.SeRequest[p] = SeSwap;
             }
             // Practice: there is nobody to be attacked, so nothing waits over there either.
             if (w.shell.PlayerKind[q] == KindAbsent) m.PendingAttack[q] = 0;
@@ -98,7 +98,7 @@ void MouseSteer(World& w, int p) {
     if (p == 0 ? x >= 136 : x <= 183) return;
     int col = (x - 16 - 28 * p) / 20 - 7 * p;
     int row = (y - 28) / 20;
-    if (m.SpecialState[p] >= 1000) {
+    if (ControlsReversed(m, p)) {
         col = 5 - col;
         row = 8 - row;
     }

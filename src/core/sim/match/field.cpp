@@ -174,7 +174,7 @@ void TimeUpBlast(World& w) {
     m.MatchTimer = 400;
     // The sound goes to the slot of the player whose turn came last in this frame, as
     // CurPlayer is left by the turns.
-    w.sound.SeRequest[w.shell.CurPlayer & 1] = 6;
+    w.sound.SeRequest[w.shell.CurPlayer & 1] = SeBlast;
     w.screen.ShakeFrames = 15;
     w.cpu.CpuMode = {0, 0};
 }

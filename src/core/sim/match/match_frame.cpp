@@ -33,14 +33,14 @@ void PlayerTurn(World& w, int i) {
     w.shell.CurPlayer = uint8_t(i);
 
     // Reversed controls wear off one frame at a time, but not during the own special move.
-    if (m.SpecialState[i] >= 1000 && m.DiggerAct[i] != ActSpecial) {
-        --m.SpecialState[i];
-        if (m.SpecialState[i] < 1000) m.SpecialState[i] = 0;
+    if (ControlsReversed(m, i) && m.DiggerAct[i] != ActSpecial) {
+        --Aftermath(m, i);
+        if (Aftermath(m, i) < kReversedControls) Aftermath(m, i) = 0;
     }
     if (m.DiggerX[i] % 4 == 0 && m.DiggerY[i] % 4 == 0 && (w.panel.CheckBox6 || m.PlayerPhase[i] != PhaseChara))
         GravityStep(w, i);
     // phew's lasting effect keeps every piece enterable: no relinking at its run ends.
-    if (m.DiggerAct[i] == ActRunEnd && m.DiggerTimer[i] == 11 && !(m.Chara[i] == 0 && m.SpecialState[i] == 1))
+    if (m.DiggerAct[i] == ActRunEnd && m.DiggerTimer[i] == 11 && !(m.Chara[i] == CharaPhew && Aftermath(m, i) == kMoveLasts))
         LinkPipes(w, i);
     if (CharaCanAct(w, i) && m.FieldSlide[i] == 0) m.PlayerPhase[i] = PhaseChara;
 
@@ -50,7 +50,7 @@ void PlayerTurn(World& w, int i) {
         case PhaseControl:
             CursorStep(w, i);
             LinkPipes(w, i);
-            if (m.Chara[i] == 0 && m.SpecialState[i] == 1) m.SpecialState[i] = 0;
+            if (m.Chara[i] == CharaPhew && Aftermath(m, i) == kMoveLasts) Aftermath(m, i) = 0;
             break;
         case PhaseChara: CharaAction(w, i); break;
         default: break;
@@ -103,7 +103,7 @@ void MatchFrame(World& w) {
         if (s.PlayerKind[i] != KindAbsent) PlayerTurn(w, i);
 
     if (s.GameMode != ModePractice) {
-        if (m.MatchTimer == 100) w.sound.SeRequest[0] = 22;  // hurry
+        if (m.MatchTimer == 100) w.sound.SeRequest[0] = SeHurry;
         if (m.MatchTimer > 0) --m.MatchTimer;
         // Time running out never ends a match: once both characters watch, the bottom rows
         // are blown away and play goes on.

@@ -2,6 +2,7 @@
 // player and [1] the right player. Widths are part of the behaviour (u8 values wrap like u8).
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "data/pipes.h"
@@ -24,6 +25,18 @@ enum : uint8_t {
     ActPause = 12,
     ActStunned = 13,
     ActKnocked = 14,
+};
+
+// The characters (Chara).
+enum : uint8_t {
+    CharaPhew = 0,
+    CharaRamy = 1,
+    CharaLezy = 2,
+    CharaAcha = 3,
+    CharaMimi = 4,
+    CharaGoo = 5,
+    CharaBoma = 6,
+    CharaGen = 7,
 };
 
 // Phases of a player's turn (PlayerPhase).
@@ -55,7 +68,7 @@ struct MatchState {
     std::array<uint8_t, 2> DiggerTimer{};
     std::array<uint8_t, 2> DiggerDir{};
     std::array<uint8_t, 2> DiggerFrame{};
-    std::array<int32_t, 2> SpecialState{};
+    std::array<int32_t, 2> SpecialState{};  // one of three meanings: see EffectX, PauseFrames, Aftermath
     std::array<int32_t, 2> SpecialWorkA{};
     std::array<int32_t, 2> SpecialWorkB{};
     std::array<int32_t, 2> SpecialWorkC{};
@@ -85,5 +98,21 @@ struct MatchState {
     std::array<std::array<int32_t, 3>, 16> PracticeLog{};
     std::array<int32_t, 3> PracticeTotals{};
 };
+
+// SpecialState[p] holds one of three things, by what the character is doing:
+//  - during its own special move (ActSpecial): the x of the move's effect sprite;
+//  - during a pause (ActPause): the frames the pause lasts;
+//  - otherwise: what a move left on the character: 0 nothing, kMoveLasts while the move's effect
+//    lasts (phew's open pieces, ramy's guard on the depth marker), kReversedControls plus the
+//    frames left while its controls are reversed.
+inline constexpr int32_t kMoveLasts = 1;
+inline constexpr int32_t kReversedControls = 1000;
+
+inline int32_t& EffectX(MatchState& m, int p) { return m.SpecialState[std::size_t(p)]; }
+inline int32_t EffectX(const MatchState& m, int p) { return m.SpecialState[std::size_t(p)]; }
+inline int32_t& PauseFrames(MatchState& m, int p) { return m.SpecialState[std::size_t(p)]; }
+inline int32_t& Aftermath(MatchState& m, int p) { return m.SpecialState[std::size_t(p)]; }
+inline int32_t Aftermath(const MatchState& m, int p) { return m.SpecialState[std::size_t(p)]; }
+inline bool ControlsReversed(const MatchState& m, int p) { return Aftermath(m, p) >= kReversedControls; }
 
 }  // namespace quarvel

@@ -12,9 +12,6 @@ namespace quarvel {
 
 namespace {
 
-// Character numbers the screen treats specially.
-enum : uint8_t { CharaPhew = 0, CharaRamy = 1, CharaLezy = 2, CharaAcha = 3, CharaMimi = 4, CharaGoo = 5 };
-
 // Where a character at field position (x, y) in 5-pixel units is drawn.
 int32_t CharaScreenX(int p, int32_t x) { return 5 * x - 12 + 28 * p; }
 int32_t CharaScreenY(const World& w, int p, int32_t y) { return 5 * y - 2 - w.match.FieldSlide[p]; }
@@ -80,7 +77,7 @@ void CharacterFrame(World& w, int p) {
         if (m.DiggerTimer[p] == 0) m.DiggerAct[p] = RandInt(w, 5) == 0 ? ActFidget : ActRest;
         if (m.RunLength[q] > 0 || m.DiggerAct[q] == ActSpecial || m.MatchTimer < 40) m.DiggerAct[p] = ActNervous;
         m.DiggerFrame[p] = AnimCell(m.Chara[p], m.DiggerAct[p], m.DiggerTimer[p] / 2);
-        if (m.SpecialState[p] > 1) {
+        if (Aftermath(m, p) > kMoveLasts) {  // reversed controls: dizzy
             const int t = m.DiggerTimer[p];
             m.DiggerFrame[p] = t < 6 ? 45 : t < 12 ? 46 : t < 18 ? 47 : 46;
         }
@@ -91,13 +88,13 @@ void CharacterFrame(World& w, int p) {
     int32_t cell = m.DiggerFrame[p];
     // Carried off by the opponent's flyer.
     if (m.Chara[q] == CharaMimi && m.DiggerAct[q] == ActSpecial && m.DiggerTimer[q] >= 60 && m.DiggerTimer[q] <= 100) {
-        x = m.SpecialState[q];
+        x = EffectX(m, q);
         y = m.SpecialWorkA[q];
         cell = 43;
     }
     // Acha's dash: she is her own effect sprite.
     if (m.Chara[p] == CharaAcha && m.DiggerAct[p] == ActSpecial && m.DiggerTimer[p] > 0) {
-        x = m.SpecialState[p];
+        x = EffectX(m, p);
         y = m.SpecialWorkA[p];
         cell = m.SpecialWorkB[p];
     }
@@ -106,11 +103,11 @@ void CharacterFrame(World& w, int p) {
 
 void SpecialSpritesFrame(World& w, int p) {
     MatchState& m = w.match;
-    if (m.DiggerAct[p] != ActSpecial && m.SpecialState[p] != 1) return;
+    if (m.DiggerAct[p] != ActSpecial && Aftermath(m, p) != kMoveLasts) return;
 
     switch (m.Chara[p]) {
         case CharaPhew:
-            if (m.SpecialState[p] == 1) {
+            if (Aftermath(m, p) == kMoveLasts) {
                 // Two afterimages trail the character by one and two frames; positions are
                 // packed as x + 60y in 5-pixel units.
                 for (const auto& [pos, cell] : {std::pair{m.SpecialWorkA[p], m.SpecialWorkB[p]},
@@ -123,21 +120,21 @@ void SpecialSpritesFrame(World& w, int p) {
             }
             break;
         case CharaRamy:
-            if (m.SpecialState[p] == 1)  // the shield waits on the depth marker
+            if (Aftermath(m, p) == kMoveLasts)  // the shield waits on the depth marker
                 Sprite(w, p, 131 + 24 * p, 4 * m.Depth[p] + 60, 39);
-            else if (m.SpecialState[p] > 0)
-                Sprite(w, p, m.SpecialState[p], m.SpecialWorkA[p], m.SpecialWorkB[p]);
+            else if (EffectX(m, p) > 0)
+                Sprite(w, p, EffectX(m, p), m.SpecialWorkA[p], m.SpecialWorkB[p]);
             break;
         case CharaLezy:
             if (m.DiggerTimer[p] >= 20 && m.DiggerTimer[p] <= 24)
-                for (int i = 0; i < 9; ++i) Sprite(w, p, m.SpecialState[p], 28 + 20 * i, 39);
+                for (int i = 0; i < 9; ++i) Sprite(w, p, EffectX(m, p), 28 + 20 * i, 39);
             break;
         case CharaMimi:
-            if (m.SpecialWorkB[p] > 0) Sprite(w, p, m.SpecialState[p], m.SpecialWorkA[p], m.SpecialWorkB[p]);
+            if (m.SpecialWorkB[p] > 0) Sprite(w, p, EffectX(m, p), m.SpecialWorkA[p], m.SpecialWorkB[p]);
             break;
         case CharaGoo:
             if (m.SpecialWorkB[p] > 0 && m.DiggerTimer[p] > 0)
-                Sprite(w, p, m.SpecialState[p], m.SpecialWorkA[p], m.SpecialWorkB[p]);
+                Sprite(w, p, EffectX(m, p), m.SpecialWorkA[p], m.SpecialWorkB[p]);
             break;
         default: break;
     }
@@ -208,7 +205,7 @@ void HardenShotsFrame(World& w) {
             if (code == 0) continue;
             m.CellFx[cell] = 3;
             // The slot of the player the match screen showed last (CurPlayer as it left it).
-            w.sound.SeRequest[w.shell.CurPlayer] = 5;
+            w.sound.SeRequest[w.shell.CurPlayer] = SeHarden;
             const int hard = code <= 6 ? code + 12 : code <= 12 ? code + 6 : code;
             SetCell(w, cell, uint8_t(hard));
         }
@@ -235,12 +232,12 @@ void AttackShotsFrame(World& w) {
         SpawnSparkles(w, shot.X + 4, shot.Y + 4);
         // The slot of the player the match screen showed last (CurPlayer as it left it), not
         // the sender's: which of two sounds wins depends on it.
-        w.sound.SeRequest[w.shell.CurPlayer] = 8;
+        w.sound.SeRequest[w.shell.CurPlayer] = SeAttackLands;
         if (m.PendingAttack[p] > 0) {
             // The sender's own waiting units are cancelled first; nothing reaches the opponent.
             m.PendingAttack[p] = uint8_t(std::clamp(m.PendingAttack[p] - shot.Amount, 0, kPendingAttackMax));
-        } else if (m.Chara[q] == CharaRamy && m.SpecialState[q] == 1) {
-            m.SpecialState[q] = 0;  // the guard takes the shot and is used up
+        } else if (m.Chara[q] == CharaRamy && Aftermath(m, q) == kMoveLasts) {
+            Aftermath(m, q) = 0;  // the guard takes the shot and is used up
         } else {
             m.PendingAttack[q] = uint8_t(std::clamp(m.PendingAttack[q] + shot.Amount, 0, kPendingAttackMax));
         }

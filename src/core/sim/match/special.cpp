@@ -1,6 +1,6 @@
 // The special moves: one scripted routine per character, run once per frame from CharaAction
 // while DiggerAct is ActSpecial. Each move counts its own frames in DiggerTimer, keeps its
-// effect sprite in SpecialState (x) and SpecialWorkA..C (y, sheet cell, vertical speed), and
+// effect sprite in SpecialState (EffectX) and SpecialWorkA..C (y, sheet cell, vertical speed), and
 // changes a field or the opponent's character on fixed frames. The order of the random draws
 // is part of the game: every draw below happens exactly where the move's script asks for it.
 #include "match/special.h"
@@ -56,14 +56,14 @@ void BlowAway(World& w, int cell, uint8_t fx) {
 
 void CharaSpecial(World& w, int p) {
     switch (w.match.Chara[p]) {
-        case 0: SpecialPhew(w, p); break;
-        case 1: SpecialRamy(w, p); break;
-        case 2: SpecialLezy(w, p); break;
-        case 3: SpecialAcha(w, p); break;
-        case 4: SpecialMimi(w, p); break;
-        case 5: SpecialGoo(w, p); break;
-        case 6: SpecialBoma(w, p); break;
-        case 7: SpecialGen(w, p); break;
+        case CharaPhew: SpecialPhew(w, p); break;
+        case CharaRamy: SpecialRamy(w, p); break;
+        case CharaLezy: SpecialLezy(w, p); break;
+        case CharaAcha: SpecialAcha(w, p); break;
+        case CharaMimi: SpecialMimi(w, p); break;
+        case CharaGoo: SpecialGoo(w, p); break;
+        case CharaBoma: SpecialBoma(w, p); break;
+        case CharaGen: SpecialGen(w, p); break;
         default: EndAtRest(w.match, p); break;  // no such character: nothing to play
     }
 }
@@ -77,7 +77,7 @@ void SpecialPhew(World& w, int p) {
     if (t >= 20 && t <= 46) m.DiggerFrame[p] = uint8_t(25 + (t - 20) / 3 % 3);  // a spin, three times over
 
     if (t == 61) {
-        w.sound.SeRequest[p] = 12;
+        w.sound.SeRequest[p] = SeSpecialPhew;
         for (int c = 1; c <= 6; ++c)
             for (int r = 1; r <= 9; ++r) {
                 const int cell = data::CellIndex(p, c, r);
@@ -90,7 +90,7 @@ void SpecialPhew(World& w, int p) {
             }
     } else if (t >= 62) {
         EndAtRest(m, p);
-        m.SpecialState[p] = 1;
+        Aftermath(m, p) = kMoveLasts;
         // The afterimages start where phew stands, both showing the last picture.
         m.SpecialWorkA[p] = m.SpecialWorkC[p] = m.DiggerX[p] + 60 * m.DiggerY[p];
         m.SpecialWorkB[p] = m.SpecialWorkD[p] = 35;
@@ -104,22 +104,22 @@ void SpecialRamy(World& w, int p) {
             {{0, 3, 32}, {4, 7, 33}, {8, 11, 34}, {12, 15, 35}, {16, 19, 36}, {20, 23, 37}, {24, 25, 3},
              {26, 27, 19}, {28, 33, 16}, {34, 35, 17}, {36, 37, 18}, {38, 39, 17}, {40, 41, 18}, {42, 43, 17},
              {44, 45, 18}, {46, 50, 19}});
-    if (t == 0) w.sound.SeRequest[p] = 13;
+    if (t == 0) w.sound.SeRequest[p] = SeSpecialRamy;
 
     if (t == 20) {
         // The orb is thrown upwards and falls onto the player's depth marker.
-        m.SpecialState[p] = Xc(m, p);
+        EffectX(m, p) = Xc(m, p);
         m.SpecialWorkA[p] = Yc(m, p);
         m.SpecialWorkB[p] = 38;
         m.SpecialWorkC[p] = (4 * m.Depth[p] + 64 - 5 * m.DiggerY[p] + 450) / 30;
     } else if (t >= 21 && t <= 49) {
         m.SpecialWorkC[p] -= 1;
         m.SpecialWorkA[p] += m.SpecialWorkC[p];
-        m.SpecialState[p] += (24 * p + 136 - m.SpecialState[p]) / (50 - t);
+        EffectX(m, p) += (24 * p + 136 - EffectX(m, p)) / (50 - t);
     } else if (t >= 50) {
         EndAtRest(m, p);
-        m.SpecialState[p] = 1;
-        w.sound.SeRequest[p] = 5;
+        Aftermath(m, p) = kMoveLasts;
+        w.sound.SeRequest[p] = SeHarden;
         SpawnSparkles(w, 24 * p + 142, 4 * m.Depth[p] + 78);
     }
     m.DiggerTimer[p] = uint8_t(m.DiggerTimer[p] + 1);  // also after the end: ramy rests with 1
@@ -135,15 +135,15 @@ void SpecialLezy(World& w, int p) {
     if (t == 19) {
         // A mishap strikes lezy's own column instead of the same column over the wall.
         m.SpecialWorkA[p] = RandInt(w, 16) == 0 ? 1 : 0;
-        m.SpecialState[p] = Xc(m, p) + (m.SpecialWorkA[p] == 1 ? 0 : p == 0 ? 168 : -168);
+        EffectX(m, p) = Xc(m, p) + (m.SpecialWorkA[p] == 1 ? 0 : p == 0 ? 168 : -168);
     } else if (t == 20) {
-        w.sound.SeRequest[p] = 14;
+        w.sound.SeRequest[p] = SeSpecialLezy;
         int k = m.DiggerX[p] / 4 + (p == 0 ? 7 : -7);
         if (m.SpecialWorkA[p] == 1) {
             k = m.DiggerX[p] / 4;
             m.DiggerAct[p] = ActStunned;
             m.DiggerTimer[p] = 0;
-            m.SpecialState[p] = 0;
+            Aftermath(m, p) = 0;
             m.SpecialWorkA[p] = 0;
         }
         if (m.DiggerX[q] / 4 == k) {
@@ -154,7 +154,7 @@ void SpecialLezy(World& w, int p) {
     } else if (t >= 40) {
         EndAtRest(m, p);
         m.DiggerFrame[p] = 0;
-        m.SpecialState[p] = 0;
+        Aftermath(m, p) = 0;
         m.SpecialWorkA[p] = 0;
     }
 }
@@ -166,7 +166,7 @@ void SpecialAcha(World& w, int p) {
     const int dir = p == 0 ? 1 : -1;  // outwards, towards the opponent's field
 
     if (t == 0) {
-        w.sound.SeRequest[p] = 15;
+        w.sound.SeRequest[p] = SeSpecialAcha;
         m.DiggerFrame[p] = 34;
         m.DiggerTimer[p] = 1;
         if (RandInt(w, 16) == 0) {
@@ -179,29 +179,29 @@ void SpecialAcha(World& w, int p) {
             m.DiggerY[p] = uint8_t(y);
             ClearCell(w, (m.DiggerX[p] / 4) * data::FieldRows + m.DiggerY[p] / 4);
         }
-        m.SpecialState[p] = Xc(m, p);
+        EffectX(m, p) = Xc(m, p);
         m.SpecialWorkA[p] = Yc(m, p);
         m.SpecialWorkB[p] = 34;
     } else if (t >= 1 && t <= 9) {
         m.DiggerTimer[p] = uint8_t(t + 1);
     } else if (t == 10) {
         m.SpecialWorkB[p] = m.SpecialWorkB[p] == 35 ? 36 : 35;
-        m.SpecialState[p] += 10 * dir;
-        if (p == 0 ? m.SpecialState[p] >= 268 : m.SpecialState[p] <= 16) m.DiggerTimer[p] = 11;
+        EffectX(m, p) += 10 * dir;
+        if (p == 0 ? EffectX(m, p) >= 268 : EffectX(m, p) <= 16) m.DiggerTimer[p] = 11;
         const int32_t xq = Xc(m, q);
-        if (m.SpecialState[p] - 10 <= xq && xq <= m.SpecialState[p] + 10 && m.DiggerY[p] == m.DiggerY[q]) {
+        if (EffectX(m, p) - 10 <= xq && xq <= EffectX(m, p) + 10 && m.DiggerY[p] == m.DiggerY[q]) {
             m.DiggerAct[q] = ActPause;
             m.DiggerTimer[q] = 0;
-            m.SpecialState[q] = 160;
+            PauseFrames(m, q) = 160;
         }
     } else if (t == 11 || t == 12) {
         m.SpecialWorkB[p] = 37;
         m.DiggerTimer[p] = uint8_t(t + 1);
     } else if (t == 13) {
         m.SpecialWorkB[p] = m.SpecialWorkB[p] == 38 ? 39 : 38;
-        m.SpecialState[p] -= 10 * dir;
+        EffectX(m, p) -= 10 * dir;
         // The way back runs on the same ten-pixel steps, so it meets her start exactly.
-        if (p == 0 ? m.SpecialState[p] <= Xc(m, p) : m.SpecialState[p] >= Xc(m, p)) m.DiggerTimer[p] = 14;
+        if (p == 0 ? EffectX(m, p) <= Xc(m, p) : EffectX(m, p) >= Xc(m, p)) m.DiggerTimer[p] = 14;
     } else if (t >= 14 && t <= 19) {
         m.SpecialWorkB[p] = 18;
         m.DiggerTimer[p] = uint8_t(t + 1);
@@ -211,9 +211,9 @@ void SpecialAcha(World& w, int p) {
     } else {
         EndAtRest(m, p);
         m.DiggerFrame[p] = 0;
-        m.SpecialState[p] = 0;
+        Aftermath(m, p) = 0;
         m.SpecialWorkB[p] = 27;
-        w.sound.SeRequest[p] = 6;
+        w.sound.SeRequest[p] = SeBlast;
         const int r = m.DiggerY[p] / 4;
         if (r >= 1 && r <= 9)
             for (int c = 1; c <= 6; ++c) BlowAway(w, data::CellIndex(q, c, r), 29);
@@ -236,19 +236,19 @@ void SpecialMimi(World& w, int p) {
     // The flyer's vertical speeds: a twentieth of the height to cover, less ten, so that it
     // climbs first and drops onto its target (divisions truncate toward zero).
     if (t == 0) {
-        m.SpecialState[p] = 284 * p;
+        EffectX(m, p) = 284 * p;
         m.SpecialWorkA[p] = 0;
         m.SpecialWorkB[p] = 31;
         m.SpecialWorkC[p] = (5 * m.DiggerY[p] - 12 + 28 * p - 200) / 20;
-        w.sound.SeRequest[p] = 16;
+        w.sound.SeRequest[p] = SeSpecialMimi;
         m.DiggerTimer[p] = 1;
     } else if (t >= 1 && t <= 19) {
         m.SpecialWorkC[p] += 1;
         m.SpecialWorkA[p] += m.SpecialWorkC[p];
-        m.SpecialState[p] += (Xc(m, p) - m.SpecialState[p]) / (20 - t);
+        EffectX(m, p) += (Xc(m, p) - EffectX(m, p)) / (20 - t);
         m.DiggerTimer[p] = uint8_t(t + 1);
     } else if (t >= 20 && t <= 39) {
-        m.SpecialState[p] = Xc(m, p);
+        EffectX(m, p) = Xc(m, p);
         m.SpecialWorkA[p] = Yc(m, p);
         m.SpecialWorkB[p] = 39;
         m.DiggerTimer[p] = uint8_t(t + 1);
@@ -259,10 +259,10 @@ void SpecialMimi(World& w, int p) {
     } else if (t >= 41 && t <= 59) {
         m.SpecialWorkC[p] += 1;
         m.SpecialWorkA[p] += m.SpecialWorkC[p];
-        m.SpecialState[p] += (Xc(m, q) - m.SpecialState[p]) / (60 - t);
+        EffectX(m, p) += (Xc(m, q) - EffectX(m, p)) / (60 - t);
         m.DiggerTimer[p] = uint8_t(t + 1);
     } else if (t >= 60 && t <= 79) {
-        m.SpecialState[p] = Xc(m, q);
+        EffectX(m, p) = Xc(m, q);
         m.SpecialWorkA[p] = Yc(m, q);
         m.SpecialWorkB[p] = 39;
         m.DiggerTimer[p] = uint8_t(t + 1);
@@ -275,7 +275,7 @@ void SpecialMimi(World& w, int p) {
     } else if (t >= 81 && t <= 99) {
         m.SpecialWorkC[p] += 1;
         m.SpecialWorkA[p] += m.SpecialWorkC[p];
-        m.SpecialState[p] += (20 * m.SpecialWorkD[p] - 4 + 28 * q - m.SpecialState[p]) / (100 - t);
+        EffectX(m, p) += (20 * m.SpecialWorkD[p] - 4 + 28 * q - EffectX(m, p)) / (100 - t);
         m.DiggerTimer[p] = uint8_t(t + 1);
     } else if (t == 100) {
         // The drop cell is emptied first, so the opponent never lands inside a block.
@@ -284,11 +284,11 @@ void SpecialMimi(World& w, int p) {
         m.DiggerY[q] = uint8_t(4 * m.SpecialWorkE[p]);
         m.DiggerAct[q] = ActPause;
         m.DiggerTimer[q] = 0;
-        m.SpecialState[q] = 60;
+        PauseFrames(m, q) = 60;
         m.DiggerTimer[p] = 101;
     } else {
         EndAtRest(m, p);
-        m.SpecialState[p] = 0;
+        Aftermath(m, p) = 0;
     }
 }
 
@@ -301,21 +301,21 @@ void SpecialGoo(World& w, int p) {
     if (t >= 1 && t <= 4) m.SpecialWorkB[p] = 0;  // no lob in the air yet
 
     if (t == 14) {
-        m.SpecialState[p] = Xc(m, p);
+        EffectX(m, p) = Xc(m, p);
         m.SpecialWorkA[p] = Yc(m, p);
         m.SpecialWorkB[p] = 31;
         m.SpecialWorkC[p] = (5 * m.DiggerY[q] - 5 * m.DiggerY[p] - 450) / 30;
     } else if (t >= 15 && t <= 43) {
         m.SpecialWorkC[p] += 1;
         m.SpecialWorkA[p] += m.SpecialWorkC[p];
-        m.SpecialState[p] += (Xc(m, q) - m.SpecialState[p]) / (44 - t);
+        EffectX(m, p) += (Xc(m, q) - EffectX(m, p)) / (44 - t);
     } else if (t >= 44) {
         m.DiggerAct[p] = RandInt(w, 16) == 0 ? ActKnocked : ActRest;  // a mishap fells goo too
         m.DiggerTimer[p] = 0;
-        m.SpecialState[p] = 0;
+        Aftermath(m, p) = 0;
         m.DiggerAct[q] = ActKnocked;
         m.DiggerTimer[q] = 0;
-        w.sound.SeRequest[p] = 17;
+        w.sound.SeRequest[p] = SeSpecialGoo;
         const int cell = (m.DiggerX[q] / 4) * data::FieldRows + m.DiggerY[q] / 4;
         if (IsPlayableCell(cell)) m.CellFx[size_t(cell)] = 24;
         SpawnSparkles(w, 5 * m.DiggerX[q] + 28 * q + 2, 5 * m.DiggerY[q] + 14);
@@ -328,7 +328,7 @@ void SpecialBoma(World& w, int p) {
     Script(m, p, t, {{1, 9, 20}, {10, 19, 21}, {20, 29, 22}, {30, 35, 23}});
 
     if (t == 35) {
-        w.sound.SeRequest[p] = 18;
+        w.sound.SeRequest[p] = SeSpecialBoma;
         const bool mishap = RandInt(w, 16) == 0;  // only the two corner pieces 4 and 5
         for (int c = 1; c <= 6; ++c)
             for (int r = 1; r <= 9; ++r) {
@@ -342,7 +342,7 @@ void SpecialBoma(World& w, int p) {
         m.DiggerAct[p] = ActPause;
         m.DiggerTimer[p] = 0;
         m.DiggerFrame[p] = 23;
-        m.SpecialState[p] = 20;
+        PauseFrames(m, p) = 20;
     }
 }
 
@@ -355,12 +355,12 @@ void SpecialGen(World& w, int p) {
              {30, 34, 33}, {35, 39, 21}});
 
     if (t == 27) {
-        w.sound.SeRequest[p] = 19;
+        w.sound.SeRequest[p] = SeSpecialGen;
         w.screen.ShakeFrames = 30;
         const int k = RandInt(w, 16) == 0 ? 0 : 1;  // a mishap shakes every block away
         m.DiggerAct[q] = ActPause;
         m.DiggerTimer[q] = 0;
-        m.SpecialState[q] = 100;
+        PauseFrames(m, q) = 100;
         for (int c = 1; c <= 6; ++c)
             for (int r = 1; r <= 9; ++r) {
                 const int cell = data::CellIndex(q, c, r);
@@ -371,7 +371,7 @@ void SpecialGen(World& w, int p) {
     } else if (t >= 40) {
         EndAtRest(m, p);
         m.DiggerFrame[p] = 0;
-        m.SpecialState[p] = 0;
+        Aftermath(m, p) = 0;
     }
 }
 

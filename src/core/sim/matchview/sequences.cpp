@@ -85,7 +85,7 @@ void PreMatchFrame(World& w) {
 
     // The match number, "Ready", then "Go!" with a ring.
     if (s.SceneTimer == 130) {
-        w.sound.SeRequest[0] = 21;
+        w.sound.SeRequest[0] = SeReady;
         StartRing(w);
     }
     if (w.painter) w.painter->PreMatchCaptions(w);
@@ -144,7 +144,7 @@ void PostMatchFrame(World& w) {
     MatchScreenFrame(w);
 
     if (t == 0) {
-        w.sound.SeRequest[0] = 23;
+        w.sound.SeRequest[0] = SeMatchOver;
         ThrowFieldBlocks(w);
         ++m.WinCount[winner];
         int empty = 0;
@@ -160,7 +160,7 @@ void PostMatchFrame(World& w) {
         // The blocks are gone: the character drops to the bottom row.
         if (m.DiggerY[p] < 36) {
             m.DiggerAct[p] = ActFall;
-            m.SpecialState[p] = 0;
+            Aftermath(m, p) = 0;
             FallFrame(m, p);
             if (m.DiggerY[p] >= 36) {
                 m.DiggerAct[p] = ActRest;

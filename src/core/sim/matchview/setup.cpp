@@ -41,7 +41,7 @@ void ResetMatch(World& w) {
         m.CursorX[p] = {uint8_t(p + 2), uint8_t(3 - p)};
         m.CursorY[p] = {0, 0};
         m.FieldSlide[p] = 0;
-        m.SpecialState[p] = 0;
+        Aftermath(m, p) = 0;
         // The special moves' work values start clean too.
         m.SpecialWorkA[p] = m.SpecialWorkB[p] = m.SpecialWorkC[p] = m.SpecialWorkD[p] = m.SpecialWorkE[p] = 0;
         m.DiggerX[p] = uint8_t(16 + 24 * p);

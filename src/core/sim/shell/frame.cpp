@@ -83,7 +83,7 @@ void DispatchScene(World& w) {
             s.CurPlayer = 0;
             MusicOff(w);
             SeOff(w);
-            w.sound.SeRequest[0] = 24;
+            w.sound.SeRequest[0] = SeMatchResult;
             break;
         case SceneMatchResult: MatchResultFrame(w); break;
         case SceneOpponentIntroSetUp:
@@ -93,7 +93,7 @@ void DispatchScene(World& w) {
             s.CurPlayer = 0;
             MusicOff(w);
             SeOff(w);
-            w.sound.SeRequest[0] = 20;
+            w.sound.SeRequest[0] = SeOpponentIntro;
             m.MatchNo = 0;
             m.WinCount = {0, 0};
             break;

@@ -363,8 +363,8 @@ void PaintCursor(Pictures& s, const World& w, int p) {
     // Where the cursor was: the swap exchanges the two cells.
     MaskedDraw(all, 14 + 168 * p + 20 * m.CursorX[p][1], 26 + 20 * m.CursorY[p][1], 24, 24, hold, 72, 0, hold, 72,
                colour_y);
-    // The cursor: dim while the player cannot swap, another look during a special state.
-    const int c = m.PlayerPhase[p] != PhaseControl ? 24 : (m.SpecialState[p] >= 2 ? 48 : 0);
+    // The cursor: dim while the player cannot swap, another look while its controls are reversed.
+    const int c = m.PlayerPhase[p] != PhaseControl ? 24 : (Aftermath(m, p) > kMoveLasts ? 48 : 0);
     MaskedDraw(all, 14 + 168 * p + 20 * m.CursorX[p][0], 26 + 20 * m.CursorY[p][0], 24, 24, hold, c, 0, hold, c,
                colour_y);
 }
