@@ -9,6 +9,7 @@ packages=(
   libstb-dev
   libxxhash-dev zlib1g-dev libenet-dev libboost1.81-dev
   libsodium-dev libsqlite3-dev libpq-dev postgresql
+  iproute2 nftables iptables libnetfilter-queue-dev
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
   file dpkg-dev desktop-file-utils appstream man-db

@@ -84,7 +84,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     about_ = std::make_unique<AboutDialog>(world_, this);
     about_->carry = [this] { Carry(); };
     replays_ = std::make_unique<ReplayHost>(*this, world_, audio_, exe_dir);
-    replays_->dir = replay::ReplaysDir();
+    replays_->SetFolder(replay::ReplaysDir());
     netplay_ = std::make_unique<NetPlayHost>(*this, world_, audio_, exe_dir);
     BuildMenu();
 

@@ -239,9 +239,12 @@ void NetPlayHost::Poll() {
     if (!begun_ && game_->running()) Begin();
     if (game_ && game_->ended()) {
         Finish();
-    } else if (begun_ && (!title_clock_.isValid() || title_clock_.elapsed() >= 1000)) {
-        // The round trip and the input delay, where the player can look while playing.
+    } else if (begun_ && (!title_clock_.isValid() || title_clock_.elapsed() >= 1000 ||
+                          game_->waiting_for_peer() != title_waiting_)) {
+        // The round trip and the input delay, where the player can look while playing; a silent
+        // opponent shows at once.
         title_clock_.start();
+        title_waiting_ = game_->waiting_for_peer();
         const QString title = "Quarvel2 - Network VS - " + QString::fromStdString(game_->StatusLine());
         if (window_.windowTitle() != title) window_.setWindowTitle(title);
     }
@@ -253,11 +256,7 @@ bool NetPlayHost::Tick() {
     if (!begun_) return false;  // still waiting for the peer: the own game goes on meanwhile
     window_.SetTimerInterval(std::clamp(game_->world().shell.Timer1Interval, 10, 1000));
     retry_.stop();
-    if (game_->ShouldWait() && since_wait_ >= 10) {
-        // Far ahead of the other side: give it this tick to catch up rather than predict more.
-        since_wait_ = 0;
-        return true;
-    }
+    if (game_->ShouldWait()) return true;  // ahead of the other side: this tick lets it catch up
     StepTurn();
     return true;
 }
@@ -280,7 +279,6 @@ void NetPlayHost::StepTurn() {
             latch_ = 0;
             pads.pad = {0, 0};
             music_ended_ = false;
-            ++since_wait_;
             break;
         case net::StepResult::Stalled:
             if (game_->ended())
@@ -296,7 +294,6 @@ void NetPlayHost::Begin() {
     // A pause would hold only this side; the session has no pause.
     if (window_.Input().paused) window_.TogglePause();
     begun_ = true;
-    since_wait_ = 0;
     latch_ = 0;
     music_ended_ = false;
     window_.Latch().pad = {0, 0};
@@ -310,6 +307,7 @@ void NetPlayHost::Begin() {
     theirs.BgmOnChecked = mine.BgmOnChecked;
     theirs.BgmOnEnabled = mine.BgmOnEnabled;
     title_clock_.invalidate();
+    title_waiting_ = false;
     window_.SyncWidgets();
     if (dialog_) dialog_->Refresh();
 }

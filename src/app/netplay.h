@@ -124,13 +124,13 @@ private:
     std::unique_ptr<net::NetGame> game_;
     bool begun_ = false;
     bool ran_this_turn_ = false;
-    int since_wait_ = 0;
     uint8_t latch_ = 0;  // local pad bits pressed since the last tick that ran
     bool music_ended_ = false;  // the device's report, kept until a tick takes it
     std::string last_end_;
     QTimer poll_;
     QTimer retry_;               // a stalled tick tries again soon, not a whole tick later
     QElapsedTimer title_clock_;  // the window title shows the status, renewed once a second
+    bool title_waiting_ = false;  // the title says the opponent is silent
     QPointer<NetPlayDialog> dialog_;
     QPointer<QMessageBox> end_box_;
 };

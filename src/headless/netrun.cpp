@@ -4,6 +4,7 @@
 // be compared.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 
 #include "headless/headless.h"
@@ -30,6 +31,19 @@ void KeepForDiagnosis(net::NetGame& g) {
     const std::string path = g.KeepRecord(error);
     if (!path.empty()) std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
     else std::cerr << "quarvel2: cannot keep the set for diagnosis: " << error << "\n";
+}
+
+// What a player would see in the status line: a silent opponent at once, the line now and then.
+void Report(net::NetGame& g, bool& said_waiting, Clock::time_point& last_status) {
+    if (g.waiting_for_peer() != said_waiting) {
+        said_waiting = !said_waiting;
+        if (said_waiting) std::cerr << "quarvel2: waiting for the opponent...\n";
+        else std::cerr << "quarvel2: the opponent is back\n";
+    }
+    if (Clock::now() - last_status >= std::chrono::seconds(30)) {
+        last_status = Clock::now();
+        std::cerr << "quarvel2: tick " << g.session().tick() << ": " << g.StatusLine() << "\n";
+    }
 }
 
 }  // namespace
@@ -61,7 +75,8 @@ int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std:
         return Fail(error);
     }
 
-    const auto give_up = Clock::now() + std::chrono::seconds(o.host ? 30 : 15);
+    // The host waits for a player; a guest's own attempts end by themselves (net::kJoinTimeoutMs).
+    const auto give_up = Clock::now() + std::chrono::seconds(o.host ? 30 : 60);
     while (!g.running()) {
         g.Pump(20);
         if (g.ended()) return Fail(g.end_message());
@@ -79,9 +94,12 @@ int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std:
     size_t next_event = 0;
     uint8_t latch = 0;
     auto next = Clock::now();
-    int since_wait = 0;
+    auto last_status = Clock::now();
+    bool said_waiting = false;
+    Clock::time_point first_tick{}, last_tick{};
     while (g.session().tick() < o.frames) {
         if (g.ended()) break;
+        Report(g, said_waiting, last_status);
         const int wait = MsUntil(next);
         if (wait > 0) {
             g.Pump(wait);
@@ -89,10 +107,9 @@ int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std:
         }
         g.Pump(0);
         const int interval = std::clamp(w.shell.Timer1Interval, 10, 1000);
-        if (g.ShouldWait() && since_wait >= 10) {
-            // Far ahead of the other side: give it a tick to catch up rather than predict more.
+        if (g.ShouldWait()) {
+            // Ahead of the other side: give it this tick to catch up rather than predict more.
             next += std::chrono::milliseconds(interval);
-            since_wait = 0;
             continue;
         }
         const uint32_t n = g.session().tick() + 1;
@@ -107,16 +124,21 @@ int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std:
         carry();
         if (r == net::StepResult::Ran) {
             latch = 0;
-            ++since_wait;
+            last_tick = Clock::now();
+            if (n == 1) first_tick = last_tick;
             next += std::chrono::milliseconds(interval);
             if (MsUntil(next) < -interval) next = Clock::now();  // after a stall: no rush to catch up
         } else if (r == net::StepResult::Stalled) {
             g.Pump(2);
         }
     }
-    // Every pad up to the last tick, and the state simulated again where a guess was wrong.
-    const auto confirm_by = Clock::now() + std::chrono::seconds(10);
-    while (!g.ended() && g.session().confirmed() < o.frames && Clock::now() < confirm_by) {
+    // Every pad up to the last tick, the state simulated again where a guess was wrong, and this
+    // side's pads in the other's hands (it may still need them to finish). A silent peer ends the
+    // game by itself after net::kLeftMs.
+    const auto confirm_by = Clock::now() + std::chrono::seconds(30);
+    while (!g.ended() && Clock::now() < confirm_by &&
+           (g.session().confirmed() < o.frames || (g.session().local_unacked() > 0 && !g.peer_finished()))) {
+        Report(g, said_waiting, last_status);
         g.Pump(10);
         g.CatchUp();
         carry();
@@ -126,11 +148,30 @@ int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std:
         KeepForDiagnosis(g);
         return Fail(g.end_message());
     }
-    if (g.session().confirmed() < o.frames) return Fail(g.ended() ? g.end_message() : "the opponent went silent");
+    if (g.session().confirmed() < o.frames) {
+        if (!g.end_cause().empty()) std::cerr << "quarvel2: after " << g.end_cause() << ", at tick " << g.session().tick() << "\n";
+        return Fail(g.ended() ? g.end_message() : "the opponent went silent");
+    }
 
     const net::SessionStats& st = g.session().stats();
-    std::cerr << "quarvel2: " << o.frames << " ticks played; " << st.rollbacks << " rollbacks (deepest "
-              << st.deepest_rollback << "), " << st.stalls << " waits, " << g.dropped() << " messages dropped\n";
+    const net::NetStats& ns = g.stats();
+    const double seconds = std::chrono::duration<double>(last_tick - first_tick).count();
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "quarvel2: %u ticks played in %.1f s; round trip %u ms (%u ms at the start), input delay %u; "
+                  "%u rollbacks (deepest %u); stalled %llu ms (%u times); %u ticks waited to keep in step; "
+                  "%u silences (longest %u ms); %llu messages dropped; %.0f bytes sent a second\n",
+                  o.frames, seconds, g.rtt_ms(), ns.handshake_rtt_ms, unsigned(g.input_delay()), st.rollbacks,
+                  st.deepest_rollback, static_cast<unsigned long long>(ns.stalled_ms), ns.stalls, ns.sync_waits,
+                  ns.hiccups, ns.longest_silence_ms, static_cast<unsigned long long>(g.dropped()),
+                  seconds > 0 ? double(g.bytes_sent()) / seconds : 0.0);
+    std::cerr << line;
+    if (ns.connect_attempts > 1) std::cerr << "quarvel2: joined at connection attempt " << ns.connect_attempts << "\n";
+    const net::GuardCounts gc = g.guard_counts();
+    if (gc.datagrams_dropped + gc.connects_dropped + gc.expired + gc.evicted > 0)
+        std::cerr << "quarvel2: turned away: " << gc.datagrams_dropped << " datagrams and " << gc.connects_dropped
+                  << " connection requests over their address's share, " << gc.expired
+                  << " connections that never said hello, " << gc.evicted << " to make room\n";
     if (!o.record.empty()) {
         const replay::Replay r = g.session().MakeReplay(g.start_state());
         if (!replay::WriteFileAtomically(o.record, replay::Encode(r), error)) return Fail(error);

@@ -85,6 +85,7 @@ struct Arrival {
     std::string bytes;
     Clock::time_point at;
     uint16_t from_port;
+    uint32_t from_ip;  // host order
 };
 
 // Reads both sockets; the host answers every datagram with the same bytes (unless told not to).
@@ -114,7 +115,8 @@ private:
             socklen_t len = sizeof from;
             const ssize_t n = ::recvfrom(s.fd(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
             if (n < 0) return;
-            into.push_back({std::string(buffer, static_cast<size_t>(n)), Clock::now(), ntohs(from.sin_port)});
+            into.push_back({std::string(buffer, static_cast<size_t>(n)), Clock::now(), ntohs(from.sin_port),
+                            ntohl(from.sin_addr.s_addr)});
             if (answer) ::sendto(s.fd(), buffer, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&from), len);
         }
     }
@@ -240,7 +242,9 @@ TEST(Relay, ForwardsBothWaysThroughItsOwnSocketAndWritesThePortFile) {
     EXPECT_EQ(Count(err, "guest->host", "dropped"), 0) << err;
 }
 
-TEST(Relay, ANewGuestAddressGetsTheAnswers) {
+// Like a NAT: each guest address reaches the host from a socket of its own, and the host's answers
+// on that socket go back to that address only.
+TEST(Relay, EachGuestAddressGetsItsOwnAnswers) {
     Endpoints net;
     UdpSocket second;
     Relay relay(net, {});
@@ -259,6 +263,13 @@ TEST(Relay, ANewGuestAddressGetsTheAnswers) {
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(n, 0))), "second");
     net.PumpFor(50ms);
     EXPECT_EQ(net.at_guest.size(), 1u);
+    ASSERT_EQ(net.at_host.size(), 2u);
+    EXPECT_NE(net.at_host[0].from_port, net.at_host[1].from_port) << "a socket of its own for each guest";
+    // The first guest is still mapped: its next datagram's answer comes back to it.
+    net.guest.SendTo(relay.port(), "first again");
+    ASSERT_TRUE(net.PumpUntil([&] { return net.at_guest.size() == 2; }));
+    EXPECT_EQ(net.at_guest[1].bytes, "first again");
+    EXPECT_EQ(net.at_host[2].from_port, net.at_host[0].from_port);
 }
 
 TEST(Relay, TheDelayIsOneWayAndNeverShorter) {
@@ -354,6 +365,24 @@ TEST(Relay, ReorderChangesTheOrderOfABurst) {
     EXPECT_GT(Count(relay.process().Err(), "guest->host", "reordered"), 0) << relay.process().Err();
 }
 
+// --drop loses exactly the datagrams it names, counted per direction from the first.
+TEST(Relay, DropLosesExactlyTheNamedDatagrams) {
+    Endpoints net;
+    Relay relay(net, {"--drop", "g2,g5,h1"});
+    ASSERT_NE(relay.port(), 0) << relay.process().Err();
+    for (int i = 1; i <= 6; ++i) {
+        net.guest.SendTo(relay.port(), Numbered(i));
+        ASSERT_TRUE(net.PumpUntil([&] { return net.at_host.size() >= size_t(i - (i >= 2) - (i >= 5)); }));
+    }
+    net.PumpFor(100ms);
+    EXPECT_EQ(Payloads(net.at_host),
+              (std::vector<std::string>{Numbered(1), Numbered(3), Numbered(4), Numbered(6)}));
+    EXPECT_EQ(Payloads(net.at_guest), (std::vector<std::string>{Numbered(3), Numbered(4), Numbered(6)}))
+        << "the host's first answer lost";
+    ASSERT_EQ(relay.process().Stop(), 0);
+    EXPECT_EQ(Count(relay.process().Err(), "guest->host", "dropped"), 2) << relay.process().Err();
+}
+
 // The same seed loses the same datagrams, so a failing network test can be run again as it was.
 TEST(Relay, TheSeedMakesLossRepeatable) {
     std::vector<std::vector<std::string>> runs;
@@ -435,11 +464,26 @@ const std::vector<BadCommandLine> kBadCommandLines = {
     {QUARVEL_RELAY_EXE, {"--listen", "0", "--to", "7423", "--help=1"}},
     {QUARVEL_RELAY_EXE, {"--listen", "0", "--to", "7423", "--bogus", "1"}},
     {QUARVEL_RELAY_EXE, {"--listen", "0", "--to", "7423", "stray"}},
+    {QUARVEL_RELAY_EXE, {"--listen", "0", "--to", "7423", "--drop", "x3"}},
+    {QUARVEL_RELAY_EXE, {"--listen", "0", "--to", "7423", "--drop", "g0"}},
+    {QUARVEL_RELAY_EXE, {"--listen", "0", "--to", "7423", "--drop", "g1,"}},
+    {QUARVEL_RELAY_EXE, {"--listen", "0", "--to", "7423", "--drop", "h-1"}},
     {QUARVEL_NOISE_EXE, {}},
     {QUARVEL_NOISE_EXE, {"--to", "203.0.113.5:7423"}},
     {QUARVEL_NOISE_EXE, {"--to", "7423", "--count", "many"}},
     {QUARVEL_NOISE_EXE, {"--to", "7423", "--gap-ms", "100000"}},
     {QUARVEL_NOISE_EXE, {"--to", "7423", "--loss", "1"}},
+    {QUARVEL_NOISE_EXE, {"--to", "7423", "--from", "10.0.0.2"}},
+    {QUARVEL_NOISE_EXE, {"--to", "7423", "--from", "127.0.0"}},
+    {QUARVEL_NOISE_EXE, {"--to", "7423", "--rate", "fast"}},
+    {QUARVEL_NOISE_EXE, {"--to", "7423", "--connects=1"}},
+#ifdef QUARVEL_NFQ_EXE
+    {QUARVEL_NFQ_EXE, {}},
+    {QUARVEL_NFQ_EXE, {"--queue", "70000"}},
+    {QUARVEL_NFQ_EXE, {"--queue", "0", "--loss", "2"}},
+    {QUARVEL_NFQ_EXE, {"--queue", "0", "--delay-ms", "soon"}},
+    {QUARVEL_NFQ_EXE, {"--queue", "0", "--bogus", "1"}},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, BadArguments, ::testing::ValuesIn(kBadCommandLines));
@@ -472,6 +516,34 @@ TEST(Noise, SendsSeededDatagramsOfAllSizesToTheLoopbackPort) {
     EXPECT_LE(smallest, 16u);
     EXPECT_GT(largest, 1500u);
     EXPECT_LE(largest, 65507u);
+}
+
+// Half-open connection requests from another loopback address: well-formed ENet CONNECTs (no
+// peer yet, a sent time, the CONNECT command to be acknowledged), each with its own connection id.
+TEST(Noise, SendsConnectionRequestsFromAnotherLoopbackAddress) {
+    Endpoints net;
+    net.echo = false;
+    TempDir dir("/tmp/quarvel-relay-XXXXXX");
+    Process p(QUARVEL_NOISE_EXE,
+              {"--to", std::to_string(net.host.port()), "--connects", "--from", "127.0.0.2", "--count", "6", "--rate",
+               "200"},
+              dir.dir());
+    net.PumpUntil([&] { return !p.Running(); });
+    net.PumpFor(50ms);
+    ASSERT_EQ(p.Wait(), 0) << p.Err();
+    EXPECT_NE(p.Err().find("sent 6 of 6 connection requests"), std::string::npos) << p.Err();
+    ASSERT_EQ(net.at_host.size(), 6u);
+    std::vector<std::string> ids;
+    for (const auto& a : net.at_host) {
+        EXPECT_EQ(a.from_ip, 0x7f000002u);
+        ASSERT_EQ(a.bytes.size(), 52u);
+        EXPECT_EQ(uint8_t(a.bytes[0]), 0x8f);
+        EXPECT_EQ(uint8_t(a.bytes[1]), 0xff);
+        EXPECT_EQ(uint8_t(a.bytes[4]), 0x82);
+        ids.push_back(a.bytes.substr(44, 4));
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "a fresh connection id each";
 }
 
 }  // namespace

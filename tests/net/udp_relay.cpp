@@ -2,9 +2,10 @@
 // delay, jitter, loss, duplication and reordering, so that two real processes can be played
 // against each other over a bad connection without leaving the machine.
 //
-// The guest sends to --listen; whatever first sends there is the guest (a newer sender takes its
-// place). Its datagrams go on to 127.0.0.1:--to from one socket of the relay's own, and what the
-// host answers on that socket goes back to the guest. Every impairment is per direction and
+// The guest sends to --listen. Like a NAT, the relay gives every address that sends there a socket
+// of its own towards 127.0.0.1:--to, and what the host answers on that socket goes back to that
+// address: a guest that tries again from a new socket is a new caller to the host, and nothing the
+// host meant for the earlier one reaches the new one. Every impairment is per direction and
 // one-way: a round trip of R ms is --delay-ms R/2.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -41,16 +42,19 @@ constexpr size_t kMaxDatagram = 65536;
 constexpr size_t kMaxHeldBytes = size_t(64) << 20;
 // Datagrams read from one socket per wake-up, so that a flood cannot hold back due sends.
 constexpr int kReadsPerWake = 256;
+// Guest addresses mapped at once; past this, the one heard from least recently is forgotten.
+constexpr size_t kMaxGuests = 16;
 
 constexpr const char* kUsage =
     "usage: quarvel_udp_relay --listen PORT --to PORT [--delay-ms MS] [--jitter-ms MS] [--loss P]\n"
-    "                         [--dup P] [--reorder P] [--seed S] [--port-file FILE]\n"
-    "Relays UDP between the first sender to 127.0.0.1:--listen (the guest) and 127.0.0.1:--to\n"
-    "(the host), adding in each direction: a one-way delay (a round trip of R ms is --delay-ms\n"
+    "                         [--dup P] [--reorder P] [--drop LIST] [--seed S] [--port-file FILE]\n"
+    "Relays UDP between the senders to 127.0.0.1:--listen (guests, each through a socket of its\n"
+    "own, as a NAT maps them) and 127.0.0.1:--to (the host), adding in each direction: a one-way delay (a round trip of R ms is --delay-ms\n"
     "R/2) plus a uniform jitter in [-jitter, +jitter] ms, loss, duplication (the copy has its own\n"
     "delay) and reordering (a datagram held back by delay + jitter + 10 ms), each with probability\n"
-    "P in [0, 1]. --listen 0 takes a free port and writes it to --port-file. SIGINT or SIGTERM\n"
-    "end it and print the counts per direction on stderr.\n";
+    "P in [0, 1]. --drop g3,h1 loses exactly the 3rd datagram from the guest and the 1st from the\n"
+    "host. --listen 0 takes a free port and writes it to --port-file. SIGINT or SIGTERM end it and\n"
+    "print the counts per direction on stderr.\n";
 
 volatile sig_atomic_t g_stop = 0;
 void OnStopSignal(int) { g_stop = 1; }
@@ -63,6 +67,7 @@ struct Options {
     double loss = 0, dup = 0, reorder = 0;
     uint64_t seed = 1;
     std::string port_file;
+    std::vector<uint64_t> drop[2];  // --drop: numbers (from 1) of datagrams lost, per direction
 };
 
 [[noreturn]] void Fail(int code, const std::string& message) {
@@ -93,6 +98,20 @@ Options ParseOptions(int argc, char** argv) {
             double p = 0;
             if (!ParseProbability(value, p)) bad("'" + value + "' is not a probability from 0 to 1");
             (name == "--loss" ? o.loss : name == "--dup" ? o.dup : o.reorder) = p;
+        } else if (name == "--drop") {
+            // "g3,h1": the 3rd datagram from the guest, the 1st from the host.
+            size_t at = 0;
+            int items = 0;
+            while (at <= value.size()) {
+                const size_t comma = std::min(value.find(',', at), value.size());
+                const std::string item = value.substr(at, comma - at);
+                uint64_t nth = 0;
+                if (item.size() < 2 || (item[0] != 'g' && item[0] != 'h') || !ParseUnsigned(item.substr(1), 1000000, nth) ||
+                    nth == 0 || ++items > 64)
+                    bad("'" + value + "' is not a list like g3,h1 (at most 64 datagrams)");
+                o.drop[item[0] == 'g' ? 0 : 1].push_back(nth);
+                at = comma + 1;
+            }
         } else if (name == "--seed") {
             if (!ParseUnsigned(value, UINT64_MAX, n)) bad("'" + value + "' is not a whole number");
             o.seed = n;
@@ -170,6 +189,8 @@ struct Held {
     Clock::time_point due;
     uint64_t order;  // equal due times leave in arrival order
     Direction dir;
+    int host_fd;        // the guest's socket towards the host
+    sockaddr_in guest;  // the guest's address
     std::vector<uint8_t> bytes;
 };
 
@@ -181,7 +202,10 @@ struct DueLater {
 
 class Relay {
 public:
-    Relay(const Options& o, int listen_fd, int host_fd) : o_(o), listen_fd_(listen_fd), host_fd_(host_fd), rng_(o.seed) {}
+    Relay(const Options& o, int listen_fd) : o_(o), listen_fd_(listen_fd), rng_(o.seed) {}
+    ~Relay() {
+        for (const Guest& g : guests_) ::close(g.fd);
+    }
 
     void Run(const sigset_t& wait_mask) {
         while (!g_stop) {
@@ -195,19 +219,21 @@ public:
                 wait.tv_nsec = static_cast<long>(ns % 1000000000);
                 timeout = &wait;
             }
-            pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {host_fd_, POLLIN, 0}};
-            const int ready = ::ppoll(fds, 2, timeout, &wait_mask);
+            std::vector<pollfd> fds = {{listen_fd_, POLLIN, 0}};
+            for (const Guest& g : guests_) fds.push_back({g.fd, POLLIN, 0});
+            const int ready = ::ppoll(fds.data(), fds.size(), timeout, &wait_mask);
             if (ready < 0) {
                 if (errno == EINTR) continue;
                 Fail(1, std::string("poll failed: ") + std::strerror(errno));
             }
-            if (fds[0].revents) ReadFrom(listen_fd_, GuestToHost);
-            if (fds[1].revents) ReadFrom(host_fd_, HostToGuest);
+            for (size_t i = 1; i < fds.size(); ++i)
+                if (fds[i].revents) ReadFromHost(fds[i].fd);
+            if (fds[0].revents) ReadFromGuests();
         }
         // What was already sent to the relay still counts, and what is due goes out; what is held
         // back is not delivered.
-        ReadFrom(listen_fd_, GuestToHost);
-        ReadFrom(host_fd_, HostToGuest);
+        ReadFromGuests();
+        for (const Guest& g : guests_) ReadFromHost(g.fd);
         SendDue();
         for (const Held& h : held_) ++counts_[h.dir].unsent;
     }
@@ -227,37 +253,83 @@ public:
 private:
     bool Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
 
-    void ReadFrom(int fd, Direction dir) {
+    struct Guest {
+        sockaddr_in address{};
+        int fd = -1;  // connected to the host
+        uint64_t heard = 0;
+    };
+
+    // The socket towards the host for a guest's address: its own, made on its first datagram.
+    Guest* GuestFor(const sockaddr_in& from) {
+        for (Guest& g : guests_)
+            if (SameAddress(g.address, from)) {
+                g.heard = ++heard_;
+                return &g;
+            }
+        if (guests_.size() >= kMaxGuests) {
+            auto oldest = std::min_element(guests_.begin(), guests_.end(),
+                                           [](const Guest& a, const Guest& b) { return a.heard < b.heard; });
+            ::close(oldest->fd);
+            guests_.erase(oldest);
+        }
+        Guest g;
+        g.address = from;
+        g.fd = BoundSocket(0);
+        const sockaddr_in host = Loopback(o_.to_port);
+        if (::connect(g.fd, reinterpret_cast<const sockaddr*>(&host), sizeof host) != 0)
+            Fail(1, std::string("cannot reach 127.0.0.1:") + std::to_string(o_.to_port) + ": " + std::strerror(errno));
+        g.heard = ++heard_;
+        guests_.push_back(g);
+        std::fprintf(stderr, "%s: guest 127.0.0.1:%u comes to the host from 127.0.0.1:%u\n", kName,
+                     unsigned(ntohs(from.sin_port)), unsigned(LocalPort(g.fd)));
+        return &guests_.back();
+    }
+
+    void ReadFromGuests() {
         static uint8_t buffer[kMaxDatagram];
         for (int i = 0; i < kReadsPerWake; ++i) {
             sockaddr_in from{};
             socklen_t len = sizeof from;
-            const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
+            const ssize_t n =
+                ::recvfrom(listen_fd_, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (len != sizeof from || !IsLoopback(from)) {
+                ++counts_[GuestToHost].failed;
+                continue;
+            }
+            const Guest* g = GuestFor(from);
+            Schedule(GuestToHost, g->fd, from, buffer, static_cast<size_t>(n));
+        }
+    }
+
+    void ReadFromHost(int fd) {
+        static uint8_t buffer[kMaxDatagram];
+        const auto it = std::find_if(guests_.begin(), guests_.end(), [&](const Guest& g) { return g.fd == fd; });
+        if (it == guests_.end()) return;
+        const sockaddr_in to = it->address;
+        for (int i = 0; i < kReadsPerWake; ++i) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
             if (n < 0) {
                 // A host that is not (yet) listening shows up here as a refused earlier send.
                 if (errno == EINTR || errno == ECONNREFUSED) continue;
                 return;
             }
-            if (dir == GuestToHost) {
-                if (len != sizeof from || !IsLoopback(from)) {
-                    ++counts_[dir].failed;
-                    continue;
-                }
-                if (!have_guest_ || !SameAddress(from, guest_)) {
-                    guest_ = from;
-                    have_guest_ = true;
-                    std::fprintf(stderr, "%s: guest is 127.0.0.1:%u\n", kName, unsigned(ntohs(from.sin_port)));
-                }
-            } else if (!have_guest_) {
-                ++counts_[dir].failed;
-                continue;
-            }
-            Schedule(dir, buffer, static_cast<size_t>(n));
+            Schedule(HostToGuest, fd, to, buffer, static_cast<size_t>(n));
         }
     }
 
-    void Schedule(Direction dir, const uint8_t* bytes, size_t size) {
+    // host_fd: the guest's socket towards the host; guest: its address.
+    void Schedule(Direction dir, int host_fd, const sockaddr_in& guest, const uint8_t* bytes, size_t size) {
         Counts& c = counts_[dir];
+        const uint64_t nth = ++seen_[dir];
+        const auto& drop = o_.drop[dir];
+        if (std::find(drop.begin(), drop.end(), nth) != drop.end()) {
+            ++c.dropped;
+            return;
+        }
         if (Chance(o_.loss)) {
             ++c.dropped;
             return;
@@ -278,7 +350,7 @@ private:
                 continue;
             }
             held_bytes_ += size;
-            held_.push_back(Held{now + std::chrono::milliseconds(ms), next_order_++, dir,
+            held_.push_back(Held{now + std::chrono::milliseconds(ms), next_order_++, dir, host_fd, guest,
                                  std::vector<uint8_t>(bytes, bytes + size)});
             std::push_heap(held_.begin(), held_.end(), DueLater{});
         }
@@ -292,24 +364,29 @@ private:
             held_bytes_ -= h.bytes.size();
             ssize_t sent = 0;
             if (h.dir == GuestToHost) {
-                sent = ::send(host_fd_, h.bytes.data(), h.bytes.size(), MSG_DONTWAIT);
+                // The guest's socket may be gone (forgotten for a newer guest): then it fails.
+                const bool open = std::any_of(guests_.begin(), guests_.end(), [&](const Guest& g) {
+                    return g.fd == h.host_fd && SameAddress(g.address, h.guest);
+                });
+                sent = open ? ::send(h.host_fd, h.bytes.data(), h.bytes.size(), MSG_DONTWAIT) : -1;
             } else {
                 sent = ::sendto(listen_fd_, h.bytes.data(), h.bytes.size(), MSG_DONTWAIT,
-                                reinterpret_cast<const sockaddr*>(&guest_), sizeof guest_);
+                                reinterpret_cast<const sockaddr*>(&h.guest), sizeof h.guest);
             }
             ++(sent == static_cast<ssize_t>(h.bytes.size()) ? counts_[h.dir].forwarded : counts_[h.dir].failed);
         }
     }
 
     const Options& o_;
-    int listen_fd_, host_fd_;
+    int listen_fd_;
     std::mt19937_64 rng_;
     std::vector<Held> held_;  // a heap on DueLater: the next due datagram in front
     size_t held_bytes_ = 0;
     uint64_t next_order_ = 0;
-    sockaddr_in guest_{};
-    bool have_guest_ = false;
+    std::vector<Guest> guests_;
+    uint64_t heard_ = 0;
     Counts counts_[2];
+    uint64_t seen_[2] = {0, 0};  // datagrams read, per direction
 };
 
 }  // namespace
@@ -332,11 +409,6 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &sa, nullptr);
 
     const int listen_fd = BoundSocket(o.listen_port);
-    const int host_fd = BoundSocket(0);
-    // Connected, so that only the host's datagrams are read on this socket.
-    const sockaddr_in host = Loopback(o.to_port);
-    if (::connect(host_fd, reinterpret_cast<const sockaddr*>(&host), sizeof host) != 0)
-        Fail(1, std::string("cannot reach 127.0.0.1:") + std::to_string(o.to_port) + ": " + std::strerror(errno));
     const uint16_t port = LocalPort(listen_fd);
     if (!o.port_file.empty()) WritePortFile(o.port_file, port);
     std::fprintf(stderr,
@@ -346,10 +418,11 @@ int main(int argc, char** argv) {
                  static_cast<long long>(o.jitter_ms), o.loss, o.dup, o.reorder,
                  static_cast<unsigned long long>(o.seed));
 
-    Relay relay(o, listen_fd, host_fd);
-    relay.Run(wait_mask);
-    relay.PrintCounts();
+    {
+        Relay relay(o, listen_fd);
+        relay.Run(wait_mask);
+        relay.PrintCounts();
+    }
     ::close(listen_fd);
-    ::close(host_fd);
     return 0;
 }

@@ -37,15 +37,23 @@ std::vector<Message> Samples() {
     m.lockstep_delay = 3;
     m.start = {1, 2, 3, 4, 5};
     v.push_back(m);
-    m = {};
-    m.kind = Kind::Ready;
-    m.token = 9;
-    v.push_back(m);
+    for (Kind k : {Kind::Ready, Kind::Start, Kind::Started}) {
+        m = {};
+        m.kind = k;
+        m.token = 9;
+        v.push_back(m);
+    }
     m = {};
     m.kind = Kind::Inputs;
     m.token = 9;
     m.tick = 17;
+    m.ack = 12;
+    m.at = 20;
+    m.advantage = -250;
     m.pads = {0, 1, 2, 4, 8, 16, 31};
+    v.push_back(m);
+    m.pads.clear();  // acknowledgements only: everything of this side is acknowledged
+    m.advantage = 32767;
     v.push_back(m);
     for (Kind k : {Kind::Hash, Kind::Ping, Kind::Pong}) {
         m = {};
@@ -72,6 +80,9 @@ TEST(Protocol, EveryKindSurvivesARoundTrip) {
         EXPECT_EQ(back.kind, m.kind);
         EXPECT_EQ(back.token, m.token);
         EXPECT_EQ(back.tick, m.tick);
+        EXPECT_EQ(back.ack, m.ack);
+        EXPECT_EQ(back.at, m.at);
+        EXPECT_EQ(back.advantage, m.advantage);
         EXPECT_EQ(back.value, m.value);
         EXPECT_EQ(back.pads, m.pads);
         EXPECT_EQ(back.start, m.start);
@@ -98,14 +109,21 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
         const char* what;
         std::function<void(Message&)> spoil;
     };
-    Message inputs = Samples()[4];
-    Message welcome = Samples()[2];
+    auto of_kind = [](Kind k) {
+        for (const Message& m : Samples())
+            if (m.kind == k) return m;
+        return Message{};
+    };
+    Message inputs = of_kind(Kind::Inputs);
+    Message welcome = of_kind(Kind::Welcome);
     const std::vector<std::pair<Message, Bad>> cases = {
         {inputs, {"a pad bit the game does not have", [](Message& m) { m.pads[0] = 32; }}},
         {inputs, {"tick 0", [](Message& m) { m.tick = 0; }}},
         {inputs, {"a tick past any session", [](Message& m) { m.tick = net::kMaxTick + 1; }}},
-        {inputs, {"no pads", [](Message& m) { m.pads.clear(); }}},
+        {inputs, {"pads that run past any session", [](Message& m) { m.tick = net::kMaxTick - 2; }}},
         {inputs, {"too many pads", [](Message& m) { m.pads.assign(net::kMaxInputsPerMessage + 1, 0); }}},
+        {inputs, {"an acknowledgement past any session", [](Message& m) { m.ack = net::kMaxTick + 1; }}},
+        {inputs, {"a sender's tick past any session", [](Message& m) { m.at = net::kMaxTick + 1; }}},
         {welcome, {"an input delay past the cap", [](Message& m) { m.lockstep_delay = net::kMaxInputDelay + 1; }}},
         {welcome, {"no start state", [](Message& m) { m.start.clear(); }}},
     };
@@ -131,6 +149,43 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
     auto bye = net::Encode(Samples().back());
     bye.back() = 0;
     EXPECT_FALSE(net::Decode(bye.data(), bye.size(), back));
+}
+
+TEST(Protocol, AStartStateInflatesOnlyToItsStatedSize) {
+    Message welcome;
+    welcome.kind = Kind::Welcome;
+    welcome.token = 5;
+    welcome.start.assign(6000, 0);  // a start state is mostly zeros: it travels in one datagram
+    welcome.start[100] = 7;
+    const auto bytes = net::Encode(welcome);
+    EXPECT_LT(bytes.size(), 200u);
+    Message back;
+    ASSERT_TRUE(net::Decode(bytes.data(), bytes.size(), back));
+    EXPECT_EQ(back.start, welcome.start);
+    // The stated size (after magic, kind, token, lockstep and delay) must be what inflates.
+    constexpr size_t kRawSize = 4 + 1 + 8 + 1 + 1;
+    auto stated = [&](uint32_t n) {
+        auto b = bytes;
+        for (int i = 0; i < 4; ++i) b[kRawSize + size_t(i)] = uint8_t(n >> (8 * i));
+        return b;
+    };
+    for (uint32_t n : {5999u, 6001u, 0u, uint32_t(net::kMaxStartBytes + 1), 0xffffffffu}) {
+        const auto b = stated(n);
+        EXPECT_FALSE(net::Decode(b.data(), b.size(), back)) << n;
+    }
+    // A small message may not claim more than deflate can pack into it.
+    Message big = welcome;
+    big.start.assign(net::kMaxStartBytes, 0);
+    const auto packed = net::Encode(big);
+    ASSERT_TRUE(net::Decode(packed.data(), packed.size(), back)) << "the whole of a large state";
+    auto cut = packed;
+    cut.resize(kRawSize + 8 + 20);
+    for (int i = 0; i < 4; ++i) cut[kRawSize + 4 + size_t(i)] = uint8_t(20 >> (8 * i));
+    EXPECT_FALSE(net::Decode(cut.data(), cut.size(), back));
+    // Bytes that are not a zlib stream.
+    auto junk = bytes;
+    for (size_t i = kRawSize + 8; i < junk.size(); ++i) junk[i] = uint8_t(i * 37);
+    EXPECT_FALSE(net::Decode(junk.data(), junk.size(), back));
 }
 
 TEST(InputDelay, GrowsWithTheRoundTripUpToTheCap) {
@@ -164,13 +219,26 @@ TEST(SessionWindow, PadsOutsideTheWindowAreDropped) {
     EXPECT_TRUE(s.OnInputs(1, pads, 2)) << "a repeat changes nothing";
     const uint8_t other[1] = {8};
     EXPECT_FALSE(s.OnInputs(3, other, 1)) << "a pad that contradicts one received";
-    EXPECT_FALSE(s.OnInputs(4, pads, 0));
+    EXPECT_FALSE(s.OnInputs(0, pads, 0)) << "tick 0";
+    EXPECT_EQ(s.remote_known(), 3u);
     const uint8_t far[1] = {0};
     EXPECT_FALSE(s.OnInputs(4 + 2 * (net::kMaxRollback + net::kMaxInputDelay), far, 1)) << "far ahead";
     // The three received pads let three ticks run without predicting, then eight predicted.
     for (int i = 0; i < 3 + int(net::kMaxRollback); ++i) EXPECT_EQ(s.Advance(0), net::StepResult::Ran) << i;
     EXPECT_EQ(s.Advance(0), net::StepResult::Stalled);
     EXPECT_EQ(s.confirmed(), 3u);
+    // A message that acknowledges pads this side never sent is refused whole: its pads too.
+    net::Message m;
+    m.kind = net::Kind::Inputs;
+    m.tick = 4;
+    m.pads = {16};
+    m.ack = s.tick() + 1;
+    EXPECT_FALSE(s.OnInputsMessage(m));
+    EXPECT_EQ(s.remote_known(), 3u);
+    m.ack = s.tick();
+    EXPECT_TRUE(s.OnInputsMessage(m));
+    EXPECT_EQ(s.remote_known(), 4u);
+    EXPECT_EQ(s.local_unacked(), 0u);
 }
 
 TEST(SessionWindow, AWorldOutlivesItsSession) {

@@ -21,20 +21,46 @@ namespace {
 std::string GoldenPath(const char* name) { return std::string(QUARVEL_SOURCE_DIR) + "/tests/replays/" + name; }
 std::string ExeDir() { return std::string(QUARVEL_BINARY_DIR) + "/"; }
 
-// One direction of the line, reliable and in order like an ENet channel: a message is late by
-// the latency, plus jitter, plus now and then a resend after a loss; never earlier than the one
-// before it.
+// One direction of the line, in rounds (a tick each). Pads go as datagrams: late by the latency
+// plus jitter, some lost, some arriving twice or overtaken by later ones. Hashes go reliably and
+// in order, like an ENet channel: a loss costs a resend and holds back what follows.
 struct Line {
     uint32_t latency = 0, jitter = 0;
-    double loss = 0;
+    double loss = 0, dup = 0, reorder = 0;
     std::mt19937 rng{7};
-    std::deque<std::pair<uint32_t, std::vector<uint8_t>>> queue;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> datagrams;  // in any order
+    std::deque<std::pair<uint32_t, std::vector<uint8_t>>> reliable;
+
+    bool Chance(double p) { return p > 0 && std::uniform_real_distribution<double>(0, 1)(rng) < p; }
+    uint32_t Late() { return latency + (jitter ? uint32_t(rng() % (jitter + 1)) : 0); }
 
     void Send(uint32_t now, const net::Message& m) {
-        uint32_t due = now + latency + (jitter ? uint32_t(rng() % (jitter + 1)) : 0);
-        if (loss > 0 && std::uniform_real_distribution<double>(0, 1)(rng) < loss) due += 2 * latency + 1;
-        if (!queue.empty()) due = std::max(due, queue.back().first);
-        queue.emplace_back(due, net::Encode(m));
+        if (m.kind == net::Kind::Inputs) {
+            if (Chance(loss)) return;
+            const int copies = Chance(dup) ? 2 : 1;
+            for (int i = 0; i < copies; ++i)
+                datagrams.emplace_back(now + Late() + (Chance(reorder) ? latency + jitter + 1 : 0), net::Encode(m));
+            return;
+        }
+        uint32_t due = now + Late();
+        if (Chance(loss)) due += 2 * latency + 1;
+        if (!reliable.empty()) due = std::max(due, reliable.back().first);
+        reliable.emplace_back(due, net::Encode(m));
+    }
+
+    // What has arrived by `now`, datagrams in the order they arrive.
+    std::vector<std::vector<uint8_t>> Arrived(uint32_t now) {
+        std::stable_sort(datagrams.begin(), datagrams.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::vector<uint8_t>> out;
+        size_t n = 0;
+        while (n < datagrams.size() && datagrams[n].first <= now) out.push_back(std::move(datagrams[n++].second));
+        datagrams.erase(datagrams.begin(), datagrams.begin() + std::ptrdiff_t(n));
+        while (!reliable.empty() && reliable.front().first <= now) {
+            out.push_back(std::move(reliable.front().second));
+            reliable.pop_front();
+        }
+        return out;
     }
 };
 
@@ -51,10 +77,12 @@ struct Side {
 struct Case {
     const char* name;
     uint32_t latency, jitter;
-    double loss;
+    double loss, dup, reorder;
     std::array<uint8_t, 2> delay;
     bool lockstep;
     uint32_t ticks;  // 0: the whole golden set
+    uint32_t deepest = net::kMaxRollback;  // the deepest rollback the line allows
+    bool stalls = true;                     // whether the line may make a side wait
 };
 
 class SessionPair : public ::testing::Test {
@@ -69,6 +97,8 @@ protected:
             lines[s].latency = c.latency;
             lines[s].jitter = c.jitter;
             lines[s].loss = c.loss;
+            lines[s].dup = c.dup;
+            lines[s].reorder = c.reorder;
             lines[s].rng.seed(unsigned(11 + s));
         }
     }
@@ -79,22 +109,22 @@ protected:
     }
 
     void Deliver(uint32_t now, int to) {
-        Line& line = lines[1 - to];
         net::Session& session = sides[to].session;
-        while (!line.queue.empty() && line.queue.front().first <= now) {
+        for (const auto& bytes : lines[1 - to].Arrived(now)) {
             net::Message m;
-            const auto& bytes = line.queue.front().second;
             ASSERT_TRUE(net::Decode(bytes.data(), bytes.size(), m));
             ASSERT_EQ(m.token, 42u);
-            if (m.kind == net::Kind::Inputs) EXPECT_TRUE(session.OnInputs(m.tick, m.pads.data(), m.pads.size()));
+            // Late, repeated or overtaken, an honest peer's pads are never refused.
+            if (m.kind == net::Kind::Inputs) EXPECT_TRUE(session.OnInputsMessage(m));
             else if (m.kind == net::Kind::Hash) session.OnHash(m.tick, m.value);
-            line.queue.pop_front();
         }
     }
 
+    // Each round: the pads the other has not acknowledged, and any new hashes.
     void Send(uint32_t now, int from) {
-        out.clear();
-        sides[from].session.TakeOutgoing(42, out);
+        out.assign(1, {});
+        sides[from].session.MakeInputs(42, out[0]);
+        sides[from].session.TakeHashes(42, out);
         for (const auto& m : out) lines[from].Send(now, m);
     }
 
@@ -140,7 +170,10 @@ TEST_P(SessionLines, BothGamesEndInTheSameState) {
         SCOPED_TRACE("side " + std::to_string(s));
         const net::Session& session = sides[s].session;
         EXPECT_FALSE(session.desynced()) << session.desync_message();
-        EXPECT_LE(session.stats().deepest_rollback, net::kMaxRollback);
+        EXPECT_LE(session.stats().deepest_rollback, c.deepest);
+        if (!c.stalls) {
+            EXPECT_EQ(session.stats().stalls, 0u) << "loss alone never makes a side wait";
+        }
         if (c.lockstep) {
             EXPECT_EQ(session.stats().rollbacks, 0u);
         }
@@ -181,18 +214,26 @@ TEST_P(SessionLines, BothGamesEndInTheSameState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SessionLines,
-    ::testing::Values(Case{"Instant", 0, 0, 0, {0, 0}, false, 1500},
-                      Case{"WholeSetThreeTicksJitterLoss", 3, 2, 0.03, {0, 0}, false, 0},
-                      Case{"BeyondTheRollbackCap", 12, 0, 0, {0, 0}, false, 600},
-                      Case{"UnequalInputDelays", 4, 1, 0, {1, 3}, false, 1200},
-                      Case{"Lockstep", 3, 0, 0, {3, 3}, true, 600}),
+    ::testing::Values(Case{"Instant", 0, 0, 0, 0, 0, {0, 0}, false, 1500},
+                      Case{"WholeSetThreeTicksJitterLoss", 3, 2, 0.03, 0, 0, {0, 0}, false, 0},
+                      Case{"BeyondTheRollbackCap", 12, 0, 0, 0, 0, {0, 0}, false, 600},
+                      Case{"UnequalInputDelays", 4, 1, 0, 0, 0, {1, 3}, false, 1200},
+                      Case{"Lockstep", 3, 0, 0, 0, 0, {3, 3}, true, 600},
+                      Case{"AQuarterLostSomeRepeatedAndOvertaken", 2, 1, 0.25, 0.1, 0.25, {0, 0}, false, 1500},
+                      Case{"HalfLostLockstep", 1, 0, 0.5, 0, 0, {3, 3}, true, 400},
+                      // Lines of the matrix, a round a tick: about 60 ms (0 or 1 tick each way) with
+                      // 2% loss rolls back 4 ticks at most; 150 ms (1 or 2 ticks each way, input
+                      // delay 1) with 10% loss never waits.
+                      Case{"SixtyMsTwoPercentLost", 0, 1, 0.02, 0, 0, {0, 0}, false, 0, 4, false},
+                      Case{"HundredFiftyMsTenPercentLost", 1, 1, 0.10, 0, 0, {1, 1}, false, 0, net::kMaxRollback,
+                           false}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(SessionPair, ADifferenceIsFoundWithinAFewHashes) {
     // One game is tampered with mid-match: the next exchanged hashes must tell. The line is
     // instant, so the tampered side (which always has the other's pad in time) never rolls back
     // to before the tampering.
-    Init({"", 0, 0, 0, {0, 0}, false, 0});
+    Init({"", 0, 0, 0, 0, 0, {0, 0}, false, 0});
     if (HasFatalFailure()) return;
     uint32_t tampered = 0;
     Play(400, [&](uint32_t) {

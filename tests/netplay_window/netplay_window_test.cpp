@@ -4,6 +4,8 @@
 // would change the simulation are off, and leaving ends the other side cleanly.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -44,8 +47,23 @@ fs::path FreshDir(const std::string& name) {
 
 scratch::Bytes Bytes(const fs::path& p) { return scratch::ReadBytes(p.string()); }
 
-// A port of this test run's own, so parallel runs do not meet.
-uint16_t TestPort(int n) { return uint16_t(27000 + (getpid() % 1000) * 4 + n); }
+// Port n of this test run: a UDP port the system found free, the same each time it is asked for,
+// so parallel runs do not meet.
+uint16_t TestPort(int n) {
+    static std::map<int, uint16_t> ports;
+    uint16_t& port = ports[n];
+    while (port == 0) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        socklen_t len = sizeof a;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+        if (fd >= 0) ::close(fd);
+    }
+    return port;
+}
 
 // One player: a game with a save file of its own, in a window.
 struct Side {
@@ -262,6 +280,34 @@ TEST(NetPlayWindow, ClosingTheWindowEndsTheOtherSide) {
     EXPECT_LT(Clock::now() - left_at, std::chrono::seconds(6));
     EXPECT_EQ(a.net().last_end(), "the opponent left");
     EXPECT_EQ(a.world->shell.Scene, SceneReset);
+}
+
+TEST(NetPlayWindow, ASilentOpponentIsWaitedForInTheTitleAndTheSetGoesOn) {
+    Side a("netwin_silent_a"), b("netwin_silent_b");
+    Connect(a, b, TestPort(6));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return b.net().game()->session().tick() > 10; }, 10));
+    auto title = [&] { return b.window->windowTitle().toStdString(); };
+    // The host goes quiet (a stopped process, a link down): the guest says so after a second.
+    ASSERT_TRUE(TickUntil(
+        {&b}, [&] { return title().find("Waiting for the opponent") != std::string::npos; }, 5))
+        << title();
+    EXPECT_EQ(title().rfind("Quarvel2 - Network VS - ", 0), 0u) << title();
+    EXPECT_TRUE(b.net().playing()) << "waited for, not given up";
+    // Back again: both play on, and the title shows the line again.
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return title().find("Connected: ") != std::string::npos; }, 5))
+        << title();
+    const uint32_t t = b.net().game()->session().tick();
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return b.net().game()->session().tick() > t + 20 && a.net().game()->session().tick() > t + 20; },
+        10));
+    EXPECT_TRUE(a.net().playing() && b.net().playing());
+    b.net().Leave();
+    ASSERT_TRUE(TickUntil(
+        {&a}, [&] { return !a.net().busy(); }, 8));
+    EXPECT_EQ(a.net().last_end(), "the opponent left");
 }
 
 TEST(NetPlayWindow, DialogsConnectAndTheWindowTimersKeepThePace) {

@@ -1,5 +1,7 @@
 #include "net/protocol.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 #include "platform/le_bytes.h"
@@ -30,6 +32,36 @@ bool ReadVersion(Reader& r, std::string& out) {
     return true;
 }
 
+// The rules version ends a hello or a refusal; a game of protocol 1 sends none (0: unknown).
+uint16_t ReadRules(Reader& r) { return r.AtEnd() ? 0 : r.U16(); }
+
+// The start state compresses to a single datagram (a few kB of mostly zeros), so a lost one costs a
+// resend of one datagram rather than of several fragments.
+void WriteStart(Writer& w, const std::vector<uint8_t>& start) {
+    uLongf zlen = compressBound(uLong(start.size()));
+    std::vector<uint8_t> z(zlen);
+    if (compress2(z.data(), &zlen, start.data(), uLong(start.size()), 6) != Z_OK) zlen = 0;
+    w.U32(uint32_t(start.size()));
+    w.U32(uint32_t(zlen));
+    w.Raw(z.data(), zlen);
+}
+
+// Inflated only into a buffer of the stated size, and only when deflate could have reached that size
+// from so few bytes (it packs at most about 1032 to 1): a small message cannot make the reader
+// allocate much, and anything that does not inflate to exactly the stated size is refused.
+bool ReadStart(Reader& r, std::vector<uint8_t>& out) {
+    const uint32_t n = r.U32();
+    const uint32_t zn = r.U32();
+    if (n == 0 || n > kMaxStartBytes || zn == 0 || uint64_t(n) > uint64_t(zn) * 1032 + 64) return false;
+    const uint8_t* z = r.Take(zn);
+    if (!z) return false;
+    std::vector<uint8_t> start(n);
+    uLongf got = n;
+    if (uncompress(start.data(), &got, z, zn) != Z_OK || got != n) return false;
+    out = std::move(start);
+    return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> Encode(const Message& m) {
@@ -40,27 +72,31 @@ std::vector<uint8_t> Encode(const Message& m) {
     switch (m.kind) {
         case Kind::Hello:
             w.U16(m.protocol);
-            w.U16(m.rules);
             WriteVersion(w, m.game_version);
+            w.U16(m.rules);
             break;
         case Kind::Refuse:
             w.U8(uint8_t(m.refuse));
             w.U16(m.protocol);
-            w.U16(m.rules);
             WriteVersion(w, m.game_version);
+            w.U16(m.rules);
             break;
         case Kind::Welcome:
             w.U64(m.token);
             w.U8(m.lockstep ? 1 : 0);
             w.U8(m.lockstep_delay);
-            w.U32(uint32_t(m.start.size()));
-            w.Raw(m.start.data(), m.start.size());
+            WriteStart(w, m.start);
             break;
         case Kind::Ready:
+        case Kind::Start:
+        case Kind::Started:
             w.U64(m.token);
             break;
         case Kind::Inputs:
             w.U64(m.token);
+            w.U32(m.ack);
+            w.U32(m.at);
+            w.U16(uint16_t(m.advantage));
             w.U32(m.tick);
             w.U8(uint8_t(m.pads.size()));
             w.Raw(m.pads.data(), m.pads.size());
@@ -88,38 +124,42 @@ bool Decode(const uint8_t* data, size_t size, Message& out) {
     switch (m.kind) {
         case Kind::Hello:
             m.protocol = r.U16();
-            m.rules = r.U16();
             if (!ReadVersion(r, m.game_version)) return false;
+            m.rules = ReadRules(r);
             break;
         case Kind::Refuse: {
             const uint8_t why = r.U8();
             if (why != uint8_t(RefuseReason::Version) && why != uint8_t(RefuseReason::Busy)) return false;
             m.refuse = RefuseReason(why);
             m.protocol = r.U16();
-            m.rules = r.U16();
             if (!ReadVersion(r, m.game_version)) return false;
+            m.rules = ReadRules(r);
             break;
         }
         case Kind::Welcome: {
             m.token = r.U64();
             const uint8_t lockstep = r.U8();
             m.lockstep_delay = r.U8();
-            const uint32_t n = r.U32();
-            if (lockstep > 1 || m.lockstep_delay > kMaxInputDelay || n == 0 || n > kMaxMessageBytes) return false;
+            if (lockstep > 1 || m.lockstep_delay > kMaxInputDelay) return false;
             m.lockstep = lockstep == 1;
-            const uint8_t* p = r.Take(n);
-            if (!p) return false;
-            m.start.assign(p, p + n);
+            if (!ReadStart(r, m.start)) return false;
             break;
         }
         case Kind::Ready:
+        case Kind::Start:
+        case Kind::Started:
             m.token = r.U64();
             break;
         case Kind::Inputs: {
             m.token = r.U64();
+            m.ack = r.U32();
+            m.at = r.U32();
+            m.advantage = int16_t(r.U16());
             m.tick = r.U32();
             const uint8_t n = r.U8();
-            if (m.tick == 0 || m.tick > kMaxTick || n == 0 || n > kMaxInputsPerMessage) return false;
+            if (m.ack > kMaxTick || m.at > kMaxTick || m.tick == 0 || n > kMaxInputsPerMessage ||
+                uint64_t(m.tick) + n > uint64_t(kMaxTick) + 1)
+                return false;
             const uint8_t* p = r.Take(n);
             if (!p) return false;
             for (size_t i = 0; i < n; ++i)

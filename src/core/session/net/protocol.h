@@ -4,7 +4,9 @@
 // Decode checks the magic, the kind, the exact length and the range of every value, and a
 // message that fails any check is dropped whole.
 //
-// Byte form, little-endian: "Q2NP" magic (4 bytes), kind (1 byte), then the kind's fields.
+// Byte form, little-endian: "Q2NP" magic (4 bytes), kind (1 byte), then the kind's fields. Hello
+// and Refuse keep their byte form from one protocol version to the next, so that a game of another
+// version is always told which version this one is.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,26 +17,32 @@
 
 namespace quarvel::net {
 
-// 2: the hello and the refusal name the rules version.
+// 2: pads acknowledged both ways, a three-way start; the hello and the refusal end with the rules
+// version (a game of protocol 1 sends none).
 inline constexpr uint16_t kProtocolVersion = 2;
 inline constexpr uint16_t kDefaultPort = 7423;
 inline constexpr size_t kMaxVersionChars = 32;
 inline constexpr size_t kMaxInputsPerMessage = 64;
 inline constexpr uint32_t kMaxTick = 100'000'000;  // far past any session (two months of play)
-inline constexpr size_t kMaxMessageBytes = size_t(1) << 20;
+inline constexpr size_t kMaxMessageBytes = size_t(64) << 10;  // on the wire
+inline constexpr size_t kMaxStartBytes = size_t(1) << 20;     // a start state, inflated
 inline constexpr uint8_t kMaxInputDelay = 3;
 inline constexpr uint8_t kPadMask = 31;  // the five pad bits
 
+// Inputs, Ping and Pong travel unreliable (a lost one is made good by the next); every other kind
+// is delivered reliably and in order.
 enum class Kind : uint8_t {
     Hello = 1,    // guest -> host: protocol, rules and game version
     Welcome = 2,  // host -> guest: session token, how to play, the state both start from
     Refuse = 3,   // host -> guest: why not (another protocol or rules, a session already running)
-    Ready = 4,    // guest -> host: the start state is in place; the first tick follows
-    Inputs = 5,   // either way: the sender's pads of consecutive ticks
+    Ready = 4,    // guest -> host: the start state is in place and the round trip measured
+    Inputs = 5,   // either way: the pads the other has not acknowledged, and acknowledgements
     Hash = 6,     // either way: the state hash after a confirmed tick
-    Ping = 7,     // either way: keeps a stalled session alive and measures the round trip
+    Ping = 7,     // either way: measures the round trip (the clock comes back in a Pong)
     Pong = 8,
     Bye = 9,      // either way: the sender leaves
+    Start = 10,   // host -> guest: the Ready arrived; the set begins
+    Started = 11, // guest -> host: the Start arrived; the host begins
 };
 
 enum class RefuseReason : uint8_t { Version = 1, Busy = 2 };
@@ -53,16 +61,20 @@ struct Message {
     bool lockstep = false;
     uint8_t lockstep_delay = 0;  // 0..kMaxInputDelay
     std::vector<uint8_t> start;  // SerializeSim of the state both games start from
-    // Inputs (first_tick .. first_tick + pads.size() - 1), Hash, Ping/Pong
+    // Inputs (pads of ticks tick .. tick + pads.size() - 1), Hash, Ping/Pong
     uint32_t tick = 0;         // Inputs: the first tick; Hash: the tick; Ping/Pong: the sender's tick
-    std::vector<uint8_t> pads;  // Inputs: 1..kMaxInputsPerMessage pad bytes
+    std::vector<uint8_t> pads;  // Inputs: 0..kMaxInputsPerMessage pad bytes
+    uint32_t ack = 0;           // Inputs: the receiver's pads the sender holds, ticks 1..ack
+    uint32_t at = 0;            // Inputs: the tick the sender has run up to
+    int16_t advantage = 0;      // Inputs: how far the sender runs ahead, in hundredths of a tick
     uint64_t value = 0;         // Hash: the hash; Ping/Pong: the sender's clock, echoed
     ByeReason bye = ByeReason::Quit;
 };
 
 std::vector<uint8_t> Encode(const Message& m);
-// False (and the message untouched in meaning) for anything that is not exactly one well-formed
-// message of this protocol.
+// False (and `out` untouched) for anything that is not exactly one well-formed message of this
+// protocol. A Welcome's start state travels compressed; it is inflated only up to its stated size,
+// which may not pass kMaxMessageBytes.
 bool Decode(const uint8_t* data, size_t size, Message& out);
 
 }  // namespace quarvel::net

@@ -99,27 +99,28 @@ void Session::Start(World& w, const SessionOptions& o, Painter* view) {
     music_ = MusicFollower{};
     current_ = 0;
     local_.assign(opt_.input_delay, 0);  // the first ticks, before the first pad takes effect
-    remote_.clear();
+    outbox_.Reset();
+    for (uint8_t pad : local_) outbox_.Push(pad);
+    inbox_.Reset();
     used_.clear();
     first_wrong_ = UINT32_MAX;
-    remote_tick_ = 0;
     fresh_ = {};
     final_.clear();
     theirs_.clear();
     checkpoints_.clear();
     next_hash_ = kHashEvery;
-    sent_local_ = 0;
     hashes_to_send_.clear();
     desync_ = false;
     desync_message_.clear();
     stats_ = {};
 }
 
-uint32_t Session::confirmed() const { return std::min<uint32_t>(current_, uint32_t(remote_.size())); }
+uint32_t Session::confirmed() const { return std::min<uint32_t>(current_, inbox_.known()); }
 
 uint8_t Session::RemotePadFor(uint32_t t) const {
-    if (t <= remote_.size()) return remote_[t - 1];
-    return remote_.empty() ? 0 : remote_.back();  // predicted: the last one known, repeated
+    const uint32_t known = inbox_.known();
+    if (t <= known) return inbox_.At(t);
+    return known == 0 ? 0 : inbox_.At(known);  // predicted: the last one known, repeated
 }
 
 void Session::RunTick(uint32_t t, bool heard, bool music_ended) {
@@ -174,12 +175,13 @@ StepResult Session::Advance(uint8_t local_pad, bool music_ended) {
     CatchUp();
     if (desync_) return StepResult::Desync;
     const uint32_t n = current_ + 1;
-    const uint32_t known = uint32_t(remote_.size());
+    const uint32_t known = inbox_.known();
     if (n > kMaxTick || (opt_.lockstep ? n > known : n > known + kMaxRollback)) {
         ++stats_.stalls;
         return StepResult::Stalled;
     }
     local_.push_back(local_pad & kPadMask);  // the pad of tick n + input delay
+    outbox_.Push(local_pad);
     TakeSnapshot(*w_, ring_[n % kRing]);
     RunTick(n, true, music_ended);
     current_ = n;
@@ -188,29 +190,32 @@ StepResult Session::Advance(uint8_t local_pad, bool music_ended) {
 }
 
 bool Session::OnInputs(uint32_t first_tick, const uint8_t* pads, size_t count) {
-    if (first_tick == 0 || count == 0 || count > kMaxInputsPerMessage) return false;
-    const uint64_t last = uint64_t(first_tick) + count - 1;
-    const uint64_t known = remote_.size();
+    if (count == 0) return first_tick != 0;
     // The other side runs at most kMaxRollback ticks past the pads it has of ours, and its pads
     // reach at most its input delay further; anything beyond is not from an honest peer.
     const uint64_t horizon = uint64_t(local_.size()) + 2 * (kMaxRollback + kMaxInputDelay);
-    if (first_tick > known + 1 || last > horizon) return false;
-    for (uint64_t t = first_tick; t <= std::min(last, known); ++t)
-        if (remote_[t - 1] != (pads[t - first_tick] & kPadMask)) return false;
-    for (uint64_t t = known + 1; t <= last; ++t) {
-        const uint8_t pad = pads[t - first_tick] & kPadMask;
-        remote_.push_back(pad);
-        if (t <= current_ && used_[t - 1] != pad) first_wrong_ = std::min(first_wrong_, uint32_t(t));
-    }
+    const uint32_t known = inbox_.known();
+    if (!inbox_.Accept(first_tick, pads, count, horizon)) return false;
+    for (uint32_t t = known + 1; t <= inbox_.known(); ++t)
+        if (t <= current_ && used_[t - 1] != inbox_.At(t)) first_wrong_ = std::min(first_wrong_, t);
     return true;
 }
 
-void Session::OnRemoteTick(uint32_t tick) {
-    if (tick <= kMaxTick) remote_tick_ = std::max(remote_tick_, tick);
+bool Session::OnAck(uint32_t acked) { return outbox_.OnAck(acked); }
+
+bool Session::OnInputsMessage(const Message& m) {
+    if (m.kind != Kind::Inputs || m.ack > outbox_.pushed()) return false;
+    if (!OnInputs(m.tick, m.pads.data(), m.pads.size())) return false;
+    return OnAck(m.ack);
 }
 
-int32_t Session::Advantage(uint32_t one_way_ticks) const {
-    return int32_t(current_) - int32_t(remote_tick_ + one_way_ticks);
+void Session::MakeInputs(uint64_t token, Message& out) const {
+    out = Message{};
+    out.kind = Kind::Inputs;
+    out.token = token;
+    out.ack = inbox_.known();
+    out.at = current_;
+    outbox_.Fill(out);
 }
 
 void Session::CompareHash(uint32_t tick, uint64_t mine, uint64_t theirs) {
@@ -257,17 +262,7 @@ void Session::OnHash(uint32_t tick, uint64_t hash) {
     theirs_.push_back({tick, hash});
 }
 
-void Session::TakeOutgoing(uint64_t token, std::vector<Message>& out) {
-    while (sent_local_ < local_.size()) {
-        Message m;
-        m.kind = Kind::Inputs;
-        m.token = token;
-        m.tick = sent_local_ + 1;
-        const size_t n = std::min<size_t>(kMaxInputsPerMessage, local_.size() - sent_local_);
-        m.pads.assign(local_.begin() + sent_local_, local_.begin() + ptrdiff_t(sent_local_ + n));
-        sent_local_ += uint32_t(n);
-        out.push_back(std::move(m));
-    }
+void Session::TakeHashes(uint64_t token, std::vector<Message>& out) {
     for (const TickHash& h : hashes_to_send_) {
         Message m;
         m.kind = Kind::Hash;
@@ -297,7 +292,7 @@ replay::Replay Session::MakeReplay(const std::vector<uint8_t>& start) const {
     for (uint32_t t = 1; t <= end; ++t) {
         replay::TickInput& in = r.ticks[t - 1];
         in.pad[opt_.local_side] = local_[t - 1];
-        in.pad[1 - opt_.local_side] = remote_[t - 1];
+        in.pad[1 - opt_.local_side] = inbox_.At(t);
     }
     for (size_t i = 0; i < checkpoints_.size() && (i + 1) * replay::kCheckpointEvery <= end; ++i)
         r.checkpoints.push_back(checkpoints_[i]);

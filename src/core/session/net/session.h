@@ -5,6 +5,9 @@
 // now, silently. Beyond kMaxRollback predicted ticks it waits instead. Hashes of confirmed ticks
 // are compared with the other side's, so the two games can never drift apart unnoticed.
 //
+// Pads travel as in link.h: every Inputs message repeats the pads the other side has not yet
+// acknowledged and acknowledges the other's, so a lost one is made good by the next.
+//
 // No sockets here: the net host moves the messages (protocol.h) and calls these entry points;
 // the tests run two sessions against each other through a simulated line.
 #pragma once
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "net/link.h"
 #include "net/protocol.h"
 #include "replay/replay.h"
 #include "replay/state.h"
@@ -67,7 +71,7 @@ struct SessionStats {
     uint32_t rollbacks = 0;
     uint32_t deepest_rollback = 0;
     uint64_t resimulated_ticks = 0;
-    uint32_t stalls = 0;  // Advance calls that had to wait
+    uint32_t stalls = 0;  // Advance calls that had to wait for the other's pads
 };
 
 class Session {
@@ -92,19 +96,27 @@ public:
     // From the other side. False when the message is outside the window this session accepts
     // (a gap, pads that contradict ones already received, ticks too far ahead); it is dropped.
     bool OnInputs(uint32_t first_tick, const uint8_t* pads, size_t count);
+    // The other side holds this side's pads of ticks 1..acked. False for pads never sent.
+    bool OnAck(uint32_t acked);
+    // An Inputs message (an Inputs message's ack, pads and ticks of it, then applied in that
+    // order): false when any part is refused, and then nothing of it is used.
+    bool OnInputsMessage(const Message& m);
     void OnHash(uint32_t tick, uint64_t hash);
-    void OnRemoteTick(uint32_t tick);  // how far the other side is (from its pings and pads)
 
-    // To the other side: pads and hashes not sent yet, as messages with the given token.
-    void TakeOutgoing(uint64_t token, std::vector<Message>& out);
+    // To the other side, as often as the line allows (every tick, and while waiting): the pads it
+    // has not acknowledged and the acknowledgement of its pads, with the given token.
+    void MakeInputs(uint64_t token, Message& out) const;
+    // To the other side once each (reliably): the hashes of confirmed ticks not sent yet.
+    void TakeHashes(uint64_t token, std::vector<Message>& out);
 
     uint32_t tick() const { return current_; }
     // Ticks run with both pads known (and simulated again where a prediction was wrong).
     uint32_t confirmed() const;
-    uint32_t remote_tick() const { return remote_tick_; }
-    // How many ticks this side runs ahead of the other, given the one-way time in ticks; a side
-    // far ahead waits a tick now and then so that neither keeps predicting the other.
-    int32_t Advantage(uint32_t one_way_ticks) const;
+    // The other side's pads known here (ticks 1..remote_known()).
+    uint32_t remote_known() const { return inbox_.known(); }
+    // This side's pads the other side has acknowledged, and those not yet.
+    uint32_t local_acked() const { return outbox_.acked(); }
+    uint32_t local_unacked() const { return outbox_.pushed() - outbox_.acked(); }
     bool desynced() const { return desync_; }
     const std::string& desync_message() const { return desync_message_; }
     const SessionStats& stats() const { return stats_; }
@@ -128,10 +140,10 @@ private:
 
     uint32_t current_ = 0;
     std::vector<uint8_t> local_;      // local_[t - 1]: the local pad of tick t
-    std::vector<uint8_t> remote_;     // remote_[t - 1]: the other's confirmed pad of tick t
+    PadOutbox outbox_;                // the local pads the other side has not acknowledged
+    PadInbox inbox_;                  // the other's confirmed pads
     std::vector<uint8_t> used_;       // used_[t - 1]: the other's pad tick t was run with
     uint32_t first_wrong_ = UINT32_MAX;  // the first tick run with a wrong prediction
-    uint32_t remote_tick_ = 0;
 
     static constexpr size_t kRing = 16;
     std::array<SimSnapshot, kRing> ring_;  // ring_[t % kRing]: the state before tick t
@@ -144,7 +156,6 @@ private:
     std::deque<TickHash> theirs_;      // the other's hashes not compared yet
     std::vector<uint64_t> checkpoints_;  // confirmed hashes every replay::kCheckpointEvery ticks
     uint32_t next_hash_ = kHashEvery;
-    uint32_t sent_local_ = 0;
     std::vector<TickHash> hashes_to_send_;
 
     bool desync_ = false;
