@@ -165,12 +165,13 @@ TEST(DiskAudio, FifosInPlaceOfTheSoundsAreSilentNotWaitedOn) {
     if (pid == 0) {
         DiskDevice dev;
         World w;
-        w.audio = &dev.host();
         w.shell.ExeDir = dir;
-        w.sound.SeRequest[0] = 5;
+        w.sound.SeRequest[0] = SeHarden;
         SoundTick(w);
+        dev.Carry(w);
         w.sound.BgmTrack = 2;
         StartMusic(w);
+        dev.Carry(w);
         ::_exit(w.shell.menu.BgmOnChecked ? 1 : 0);
     }
     int status = 0;
