@@ -27,7 +27,12 @@ const Goal kGoals[] = {
     {"BM_SceneTour", 0, 200, "worst tick <= 0.2 ms"},
     {"BM_StartUp_Headless", 0, 50000, "<= 50 ms"},
     {"BM_StartUp_Window", 0, 150000, "<= 150 ms"},
+    // Eight ticks simulated again without drawing and the next one drawn: a third of the 1.7 ms
+    // that eight ticks with drawing cost before the simulation ran without pictures.
+    {"BM_NetWorstRollbackThenShown", 0, 567, "<= 1/3 of 1.7 ms"},
     {"BM_NetWorstRollback", 0, 50000, "< the 50 ms tick"},
+    {"BM_TakeSnapshot", 0, 5, "< 5 us"},
+    {"BM_RestoreSnapshot", 0, 5, "< 5 us"},
 };
 
 const Goal* GoalOf(const std::string& name) {

@@ -13,6 +13,8 @@
 #include "net/netgame.h"
 #include "net/session.h"
 #include "replay/state.h"
+#include "view/canvas.h"
+#include "view/screen.h"
 
 namespace {
 
@@ -56,6 +58,33 @@ void BM_NetWorstRollback(benchmark::State& state) {
     state.counters["ticks_resimulated"] = double(s.stats().deepest_rollback);
 }
 BENCHMARK(BM_NetWorstRollback)->Unit(benchmark::kMicrosecond);
+
+// The worst rollback as a player sees it: the session shows its ticks through a screen, the eight
+// ticks are simulated again without drawing, and the next tick is drawn, bringing the pictures up
+// to date on its way.
+void BM_NetWorstRollbackThenShown(benchmark::State& state) {
+    auto w = VsMatch();
+    Screen screen;
+    PrepareCanvas(screen, *w);
+    SimSnapshot at_start;
+    TakeSnapshot(*w, at_start);
+    net::Session s;
+    std::vector<uint8_t> wrong(net::kMaxRollback, PadLeft);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RestoreSnapshot(*w, at_start);
+        s.Start(*w, {0, 0, false}, &screen);
+        for (uint32_t t = 0; t < net::kMaxRollback; ++t) s.Advance(PadRight);  // shown, predicted idle
+        s.OnInputs(1, wrong.data(), wrong.size());                             // all eight were wrong
+        w->out = HostRequests{};
+        state.ResumeTiming();
+        s.CatchUp();
+        s.Advance(PadRight);  // the next tick, shown
+        benchmark::DoNotOptimize(screen.imgall.px.data());
+    }
+    state.counters["ticks_resimulated"] = double(s.stats().deepest_rollback);
+}
+BENCHMARK(BM_NetWorstRollbackThenShown)->Unit(benchmark::kMicrosecond);
 
 // Two sessions in this process over loopback for two seconds of play.
 void BM_NetBytesPerSecond(benchmark::State& state) {

@@ -64,6 +64,13 @@ void BM_RestoreSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreSnapshot);
 
+// The simulation alone is small enough to copy whole: a World holds no pictures.
+void BM_SimWorldSize(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(std::make_unique<World>());
+    state.counters["sizeof_World_bytes"] = double(sizeof(World));
+}
+BENCHMARK(BM_SimWorldSize);
+
 void BM_SimHash(benchmark::State& state) {
     const auto w = MidMatch();
     for (auto _ : state) benchmark::DoNotOptimize(SimHash(*w));

@@ -88,6 +88,8 @@ public:
     // into the folder.
     void BeforeGameTick(const TickInput& in);
     void AfterGameTick();
+    // The window closes: a match being recorded is kept, marked abandoned.
+    void KeepAbandoned();
 
     // "Game > Replays..."
     void AddMenu(QMenu* game_menu);
@@ -113,6 +115,7 @@ private:
     void UpdateTitle();
     // Carries out what the replay's world asked: its frames to the window, its sounds to the device.
     void CarryWatched();
+    void StoreFinished();  // writes the recordings that ended
     struct Watching;
     MainWindow& window_;
     World& game_;

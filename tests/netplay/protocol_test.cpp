@@ -98,7 +98,18 @@ TEST(Protocol, CutOrPaddedMessagesAreRefused) {
         SCOPED_TRACE(int(m.kind));
         auto bytes = net::Encode(m);
         Message back;
-        for (size_t n = 0; n < bytes.size(); ++n) EXPECT_FALSE(net::Decode(bytes.data(), n, back)) << n << " bytes";
+        // A hello or a refusal without its last field is one of protocol 1, which sends no rules
+        // version: it reads, saying so; any other cut does not.
+        const bool has_rules = m.kind == Kind::Hello || m.kind == Kind::Refuse;
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            if (has_rules && n == bytes.size() - 2) {
+                ASSERT_TRUE(net::Decode(bytes.data(), n, back));
+                EXPECT_EQ(back.rules, 0);
+                EXPECT_EQ(back.game_version, m.game_version);
+                continue;
+            }
+            EXPECT_FALSE(net::Decode(bytes.data(), n, back)) << n << " bytes";
+        }
         bytes.push_back(0);
         EXPECT_FALSE(net::Decode(bytes.data(), bytes.size(), back));
     }
@@ -144,7 +155,7 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
     spoiled[4] = 0;
     EXPECT_FALSE(net::Decode(spoiled.data(), spoiled.size(), back));
     spoiled = hello;
-    spoiled.back() = '\n';
+    spoiled[spoiled.size() - 3] = '\n';  // the version text's last character (the rules version follows)
     EXPECT_FALSE(net::Decode(spoiled.data(), spoiled.size(), back));
     auto bye = net::Encode(Samples().back());
     bye.back() = 0;

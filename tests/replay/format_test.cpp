@@ -178,6 +178,24 @@ TEST(ReplayFormat, BadFilesGiveOneClearError) {
     }
 }
 
+// A file of the first format plays on the packages whose rules are those of the package that
+// wrote it (1.0.0 and 1.1.0 changed nothing of the rules); any other is refused by name.
+TEST(ReplayFormat, FirstFormatFilesOfPackagesWithTheSameRules) {
+    const struct {
+        std::string version;
+        bool plays;
+    } cases[] = {{"1.0.0", true}, {"1.1.0", true}, {"0.9.1", false}, {"2.0.0", false}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = OtherPackage(c.version);
+        replay::Replay r;
+        std::string error;
+        EXPECT_EQ(replay::Decode(bytes.data(), bytes.size(), r, error), c.plays) << "'" << c.version << "': " << error;
+        if (!c.plays) {
+            EXPECT_NE(error.find("Quarvel2 " + c.version), std::string::npos) << error;
+        }
+    }
+}
+
 // A bounded mutation loop over the reader (the libFuzzer harness in fuzz/ goes further): flips,
 // cuts, insertions and re-checksummed damage of the golden file never crash or hang it.
 TEST(ReplayFormat, SurvivesRandomDamage) {

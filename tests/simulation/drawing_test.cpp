@@ -40,6 +40,9 @@ TEST(WithoutDrawing, TheGoldenMatchIsTheSameGame) {
     EXPECT_EQ(alone, drawn);
 }
 
+// The simulation alone holds no pictures: small enough to copy, snapshot or keep many of.
+TEST(WithoutDrawing, AWorldIsSmall) { EXPECT_LT(sizeof(World), size_t(64) << 10); }
+
 class WithoutDrawingReplay : public ::testing::TestWithParam<const char*> {};
 
 // The replay's hashes at every 100th tick, drawn or not; both also verify against the file.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 #include "platform/le_bytes.h"
 #include "platform/read_file.h"
@@ -68,7 +69,7 @@ struct PackageRules {
     const char* game_version;
     uint16_t rules_version;
 };
-constexpr PackageRules kFormat1Packages[] = {{"1.0.0", 1}};
+constexpr PackageRules kFormat1Packages[] = {{"1.0.0", 1}, {"1.1.0", 1}};
 
 uint16_t RulesOfPackage(const std::string& game_version) {
     for (const PackageRules& p : kFormat1Packages)
@@ -403,6 +404,10 @@ void Recorder::AfterTick(const World& w) {
     Finish(winner);
 }
 
+void Recorder::Abandon() {
+    if (active_) Finish(WinnerAbandoned);
+}
+
 void Recorder::Finish(uint8_t winner) {
     active_ = false;
     Header& h = current_.header;
@@ -510,6 +515,12 @@ const char* ModeName(uint8_t mode) {
     }
 }
 
+const char* CharacterName(int chara) {
+    // The characters' own names (the stems of their files), as a player knows them.
+    static const char* const kNames[8] = {"Phew", "Ramy", "Lezy", "Acha", "Mimi", "Goo", "Boma", "Gen"};
+    return kNames[chara & 7];
+}
+
 std::string FileNameFor(const Header& h) {
     const std::time_t t = std::time_t(h.date);
     std::tm tm{};
@@ -519,9 +530,10 @@ std::string FileNameFor(const Header& h) {
     std::string name = date;
     name += '_';
     name += ModeName(h.mode);
-    if (h.kind[0] != KindAbsent) name += "_c" + std::to_string(h.chara[0] + 1);
-    if (h.kind[0] != KindAbsent && h.kind[1] != KindAbsent) name += "-vs";
-    if (h.kind[1] != KindAbsent) name += "_c" + std::to_string(h.chara[1] + 1);
+    name += '_';
+    if (h.kind[0] != KindAbsent) name += CharacterName(h.chara[0]);
+    if (h.kind[0] != KindAbsent && h.kind[1] != KindAbsent) name += "-vs-";
+    if (h.kind[1] != KindAbsent) name += CharacterName(h.chara[1]);
     return name + ".q2r";
 }
 

@@ -86,6 +86,9 @@ public:
     void BeforeTick(const World& w, const TickInput& in);
     void AfterTick(const World& w);
     bool recording() const { return active_; }
+    // The game is left in the middle of a match (the window closes): the match so far is
+    // finished as abandoned, as when a menu command leaves it.
+    void Abandon();
     // The replay that ended at the last tick, once.
     bool TakeFinished(Replay& out);
     // The time stamp used for new replays; tests fix it.
@@ -137,6 +140,7 @@ VerifyResult Verify(const Replay& r, const std::string& exe_dir, World* into = n
 
 // Names used for the list and the files.
 const char* ModeName(uint8_t mode);
+const char* CharacterName(int chara);  // "Phew" .. "Gen" for 0..7 (the low three bits)
 std::string FileNameFor(const Header& h);
 
 }  // namespace quarvel::replay
