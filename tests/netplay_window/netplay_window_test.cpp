@@ -297,11 +297,13 @@ TEST(NetPlayWindow, ASilentOpponentIsWaitedForInTheTitleAndTheSetGoesOn) {
         {&b}, [&] { return title().find("Waiting for the opponent") != std::string::npos; }, 5))
         << title();
     EXPECT_EQ(title().rfind("Quarvel2 - Network VS - ", 0), 0u) << title();
+    EXPECT_NE(b.window->KeyHint().indexOf("Waiting for the opponent"), -1) << "the status line too";
     EXPECT_TRUE(b.net().playing()) << "waited for, not given up";
     // Back again: both play on, and the title shows the line again.
     ASSERT_TRUE(TickUntil(
         {&a, &b}, [&] { return title().find("Connected: ") != std::string::npos; }, 5))
         << title();
+    EXPECT_NE(b.window->KeyHint().indexOf("ms round trip, input delay"), -1) << b.window->KeyHint().toStdString();
     const uint32_t t = b.net().game()->session().tick();
     ASSERT_TRUE(TickUntil(
         {&a, &b}, [&] { return b.net().game()->session().tick() > t + 20 && a.net().game()->session().tick() > t + 20; },
