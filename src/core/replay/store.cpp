@@ -117,12 +117,16 @@ std::string DateText(int64_t date) {
     return buf;
 }
 
+std::string CharaName(int chara) {
+    // The characters' own names (the stems of their files), as a player knows them.
+    static const char* const kNames[8] = {"Phew", "Ramy", "Lezy", "Acha", "Mimi", "Goo", "Boma", "Gen"};
+    return kNames[chara & 7];
+}
+
 std::string CharactersText(const Header& h) {
     auto one = [&](int p) {
         const char* who = h.kind[size_t(p)] == KindCpu ? " (CPU)" : "";
-        // The characters' own names (the stems of their files), as a player knows them.
-        static const char* const kNames[8] = {"Phew", "Ramy", "Lezy", "Acha", "Mimi", "Goo", "Boma", "Gen"};
-        return std::string(kNames[h.chara[size_t(p)] & 7]) + who;
+        return CharaName(h.chara[size_t(p)]) + who;
     };
     if (h.kind[1] == KindAbsent) return one(0);
     if (h.kind[0] == KindAbsent) return one(1);

@@ -36,6 +36,7 @@ bool Remove(const std::string& path);
 bool Export(const std::string& path, const std::string& to, std::string& error);
 
 // Texts of the list.
+std::string CharaName(int chara);  // 0..7 ("Phew" .. "Gen")
 std::string DateText(int64_t date);
 std::string CharactersText(const Header& h);
 std::string WinnerText(const Header& h);
