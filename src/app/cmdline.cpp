@@ -5,6 +5,9 @@
 #include <set>
 #include <string_view>
 
+#include "lobby/address.h"
+#include "lobby/protocol.h"
+
 #ifndef QUARVEL_VERSION
 #define QUARVEL_VERSION "unknown"
 #endif
@@ -42,6 +45,8 @@ const OptionSpec kOptions[] = {
     {"net-setup", "FILE", "headless: with --net-host, the events run on the host's game before it hosts", Kind::Headless},
     {"lockstep", nullptr, "headless: with --net-host, wait for every pad instead of predicting", Kind::Headless},
     {"replay", "FILE", "watch the replay FILE in the window (with --headless: play it)", Kind::Window},
+    {"online", "HOST:PORT", "open the window in the lobby of the online server HOST (port 7424 if left out)", Kind::Window},
+    {"name", "NAME", "with --online: the name to play under (3-16 of A-Z a-z 0-9 - _)", Kind::Window},
     // Qt's own options for a window run; QApplication takes them.
     {"platform", "NAME", "window: Qt platform plugin (xcb, wayland, offscreen ...)", Kind::Qt},
     {"display", "DISPLAY", "window: the X display to open", Kind::Qt},
@@ -115,6 +120,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             break;
         }
         if (std::string_view(o->name) == "replay") out.replay = value;
+        if (std::string_view(o->name) == "online") out.online = value;
+        if (std::string_view(o->name) == "name") out.online_name = value;
     }
     if (!error.empty()) return fail(error);
     if (unknown.size() == 1) return fail("Unknown option '" + unknown.front() + "'.");
@@ -133,7 +140,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                            [&](const OptionSpec& o) { return o.kind == Kind::Headless && is_set(o.name); })) {
         out.mode = CommandLine::Mode::Headless;
     }
-    if (out.mode != CommandLine::Mode::Window) out.replay.clear();
+    if (out.mode != CommandLine::Mode::Window) {
+        out.replay.clear();
+        out.online.clear();
+        out.online_name.clear();
+        return out;
+    }
+    if (is_set("name") && !is_set("online")) return fail("--name goes with --online");
+    if (is_set("online")) {
+        if (is_set("replay")) return fail("--online and --replay cannot go together");
+        std::string host, why;
+        uint16_t port = 0;
+        if (!lobby::ParseServerAddress(out.online, host, port, why)) return fail("--online: " + why);
+        out.online = lobby::ServerAddressText(host, port);
+        if (is_set("name") && !lobby::ValidName(out.online_name))
+            return fail("--name: a name is 3 to 16 of the letters A-Z a-z, the digits 0-9, - and _");
+    }
     return out;
 }
 
@@ -142,6 +164,7 @@ std::string UsageText() {
         "Usage: quarvel2 [QT-OPTIONS]            play in a window\n"
         "       quarvel2 --headless --frames N [OPTIONS]\n"
         "       quarvel2 --replay FILE            watch a replay in a window\n"
+        "       quarvel2 --online HOST:PORT [--name NAME]   play online, from the server's lobby\n"
         "       quarvel2 --headless --replay FILE --verify\n"
         "       quarvel2 --export-pictures DIR\n\n"
         "Quarvel2, a two-player versus puzzle game of pipes and digging.\n\nOptions:\n";

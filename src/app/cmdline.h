@@ -12,6 +12,10 @@ struct CommandLine {
     Mode mode = Mode::Window;
     std::string error;  // one line, for Mode::Error
     std::string replay;  // a window run that starts by watching this replay file
+    // A window run that opens straight into the online lobby of this server (HOST:PORT, checked),
+    // signed in as online_name when one is given.
+    std::string online;
+    std::string online_name;
 };
 
 // args includes the program name first. Qt's own options (-platform, -display, -style ...) are

@@ -20,6 +20,7 @@
 #include "fatal.h"
 #include "host_api.h"
 #include "netplay.h"
+#include "online.h"
 #include "replays.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     replays_ = std::make_unique<ReplayHost>(*this, world_, audio_, exe_dir);
     replays_->dir = replay::ReplaysDir();
     netplay_ = std::make_unique<NetPlayHost>(*this, world_, audio_, exe_dir);
+    online_ = std::make_unique<OnlineHost>(*this, world_);
     BuildMenu();
 
     world_.window = this;
@@ -106,6 +108,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    online_.reset();   // the server hears that the player left
     netplay_.reset();  // a session still up says goodbye while the window is whole
     world_.window = &world_.null_window;
     world_.audio = &world_.null_audio;
@@ -134,6 +137,7 @@ void MainWindow::BuildMenu() {
     replays_->AddMenu(game);
     actions_["Replays..."] = game->actions().back();
     netplay_->AddMenu(game, actions_);
+    online_->AddMenu(game, actions_);
     game->addSeparator();
     add(game, "Exit", menuexit);
     QMenu* option = menuBar()->addMenu("Option");
@@ -329,7 +333,7 @@ void MainWindow::SyncWidgets() {
     // A network game: nothing that would change the simulation, nothing that would hold it.
     const bool session = netplay_ && netplay_->busy();
     for (const char* caption : {"Title", "1P Mode", "VS Mode", "Plactice", "Record", "Replays...", "Network VS...",
-                                "Rule", "Controls...", "About Quarvel2..."})
+                                "Online...", "Rule", "Controls...", "About Quarvel2..."})
         if (QAction* a = Action(caption)) a->setEnabled(!session);
     if (QAction* a = Action("Leave Network VS")) a->setEnabled(session);
     if (session && panel_) panel_->hide();
@@ -361,6 +365,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     timer_.stop();
     netplay_->Leave();  // the opponent hears of it at once
+    online_->Leave();
     formclose(world_);
     about_->hide();
     event->accept();

@@ -21,6 +21,7 @@ class AboutDialog;
 class Controls;
 class ControlsDialog;
 class NetPlayHost;
+class OnlineHost;
 class ReplayHost;
 class RulePanel;
 class ScreenWidget;
@@ -69,6 +70,7 @@ public:
     Controls& Input() { return *controls_; }
     ReplayHost& Replays() { return *replays_; }
     NetPlayHost& NetPlay() { return *netplay_; }
+    OnlineHost& Online() { return *online_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<AboutDialog> about_;
     std::unique_ptr<ReplayHost> replays_;  // recording every match, and watching replays
     std::unique_ptr<NetPlayHost> netplay_;  // network VS: a session's World shown instead of the game
+    std::unique_ptr<OnlineHost> online_;    // the online server's lobby
     QTimer timer_;
     QTimer pause_poll_;  // reads the pads while paused, so Start resumes at once
     const Picture* back_ = nullptr;  // the back buffer last presented

@@ -6,9 +6,11 @@
 #include <iostream>
 #include <memory>
 
+#include "cmdline.h"
 #include "fatal.h"
 #include "host_api.h"
 #include "mainwindow.h"
+#include "online.h"
 #include "quit_signals.h"
 #include "replays.h"
 #include "sdl_audio.h"
@@ -20,6 +22,8 @@ extern "C" __attribute__((visibility("default"))) int quarvel2_window_main(int a
     static_assert(std::is_same_v<decltype(&quarvel2_window_main), QuarvelWindowMain>);
     const std::string exe_dir = exe_dir_c;
     const std::string replay = replay_c;
+    // The executable has checked the command line; what else it asks of the window is read here.
+    const auto command = quarvel::app::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
     const auto tried = quarvel::DataDirCandidates(exe_dir, std::getenv("XDG_DATA_DIRS"));
     const std::string data_dir = quarvel::FindDataDir(tried);
 
@@ -59,6 +63,7 @@ extern "C" __attribute__((visibility("default"))) int quarvel2_window_main(int a
     else window.show();
     window.activateWindow();
     if (!replay.empty()) window.Replays().Watch(replay);
+    if (!command.online.empty()) window.Online().OpenFromCommandLine(command.online, command.online_name);
     const int code = app.exec();
     if (code == 0 && !store.Save(window.CurrentSettings()))
         std::cerr << "quarvel2: cannot write the settings file " << store.FileName().toStdString() << "\n";
