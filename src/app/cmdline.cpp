@@ -159,6 +159,33 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return out;
 }
 
+std::vector<std::string> QtArguments(const std::vector<std::string>& args) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (i == 0 || arg.size() < 2 || arg[0] != '-') {
+            out.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            out.insert(out.end(), args.begin() + std::ptrdiff_t(i), args.end());
+            break;
+        }
+        const size_t dashes = arg[1] == '-' ? 2 : 1;
+        const size_t assign = arg.find('=');
+        const OptionSpec* o =
+            FindOption(arg.substr(dashes, assign == std::string::npos ? std::string::npos : assign - dashes));
+        const bool takes_next = o && o->value && assign == std::string::npos && i + 1 < args.size();
+        if (o && std::string_view(o->name) == "name") {
+            if (takes_next) ++i;
+            continue;
+        }
+        out.push_back(arg);
+        if (takes_next) out.push_back(args[++i]);
+    }
+    return out;
+}
+
 std::string UsageText() {
     std::string text =
         "Usage: quarvel2 [QT-OPTIONS]            play in a window\n"

@@ -24,6 +24,10 @@ struct CommandLine {
 // argument or after '=', "--" ends the options.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
+// The arguments for QApplication: the command line without the options of ours that Qt would
+// also take as its own (Qt reads --name as the name of the program's X windows).
+std::vector<std::string> QtArguments(const std::vector<std::string>& args);
+
 // The --help text: every option of the table with its description.
 std::string UsageText();
 // The --version line.

@@ -23,12 +23,18 @@ extern "C" __attribute__((visibility("default"))) int quarvel2_window_main(int a
     const std::string exe_dir = exe_dir_c;
     const std::string replay = replay_c;
     // The executable has checked the command line; what else it asks of the window is read here.
-    const auto command = quarvel::app::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    const std::vector<std::string> args(argv, argv + argc);
+    const auto command = quarvel::app::ParseCommandLine(args);
+    std::vector<std::string> qt_args = quarvel::app::QtArguments(args);
+    std::vector<char*> qt_argv;
+    for (std::string& a : qt_args) qt_argv.push_back(a.data());
+    qt_argv.push_back(nullptr);
+    int qt_argc = int(qt_args.size());
     const auto tried = quarvel::DataDirCandidates(exe_dir, std::getenv("XDG_DATA_DIRS"));
     const std::string data_dir = quarvel::FindDataDir(tried);
 
     quarvel::app::CatchQuitSignals();
-    QApplication app(argc, argv);  // takes Qt's own options (-platform, -display, -style ...)
+    QApplication app(qt_argc, qt_argv.data());  // takes Qt's own options (-platform, -display, -style ...)
     QApplication::setApplicationName("Quarvel2");
     QApplication::setDesktopFileName("quarvel2");
     if (!replay.empty()) {
