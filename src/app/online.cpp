@@ -107,6 +107,13 @@ bool SelectKey(QTableWidget* t, const QVariant& key) {
     return false;
 }
 
+// "cannot find the server 'x'" -> "Cannot find the server 'x'."
+std::string Sentence(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text;
+}
+
 std::string Clock(int seconds) {
     char text[16];
     std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
@@ -220,10 +227,7 @@ OnlineDialog::OnlineDialog(OnlineHost& host, QWidget* parent) : QDialog(parent),
 void OnlineDialog::ConnectClicked() {
     if (host_.busy()) return;
     std::string error;
-    if (!host_.Connect(server->text().toStdString(), name->text().toStdString(), error)) {
-        note->setText(Q(error));
-        std::cerr << "quarvel2: online: " << error << "\n";
-    }
+    host_.Connect(server->text().toStdString(), name->text().toStdString(), error);  // a mistake shows as the note
     Refresh();
 }
 
@@ -450,7 +454,7 @@ void ChooseDialog::Refresh() {
     for (int c = 0; c < kCharacters; ++c) {
         QToolButton* b = portraits[size_t(c)];
         b->setChecked(c == chosen);
-        b->setEnabled(chosen < 0);
+        b->setEnabled(chosen < 0 || c == chosen);  // the pick stays in colour
         b->setVisible(!host_.start());
     }
     if (const auto& start = host_.start()) {
@@ -464,10 +468,8 @@ void ChooseDialog::Refresh() {
         p.end();
         picks->setPixmap(both);
         picks->show();
-        const int other = 1 - match->side;
         status->setText(Q(names[0] + " plays " + CharaText(start->chara[0]) + ", " + names[1] + " plays " +
-                          CharaText(start->chara[1]) + ". " + names[size_t(other)] +
-                          "'s pick was hidden until both had picked. The set has begun on the server."));
+                          CharaText(start->chara[1]) + ". The set has begun on the server."));
         return;
     }
     picks->hide();
@@ -535,12 +537,19 @@ bool OnlineHost::Connect(const std::string& server, const std::string& name, std
         error = "already connected";
         return false;
     }
+    // A typing mistake is the lobby's note, not a message box.
+    const auto mistake = [&] {
+        note_ = error;
+        std::cerr << "quarvel2: online: " << error << "\n";
+        Changed();
+        return false;
+    };
     uint16_t port = 0;
     std::string host;
-    if (!ParseServerAddress(server, host, port, error)) return false;
+    if (!ParseServerAddress(server, host, port, error)) return mistake();
     if (!ValidName(name)) {
         error = "A name is 3 to 16 of the letters A-Z and a-z, the digits 0-9, - and _.";
-        return false;
+        return mistake();
     }
     ForgetLobby();
     note_.clear();
@@ -551,7 +560,8 @@ bool OnlineHost::Connect(const std::string& server, const std::string& name, std
     client_ = std::make_unique<net::LobbyClient>();
     if (!client_->Connect(host, port, error)) {
         client_.reset();
-        return false;
+        error = Sentence(error);
+        return mistake();
     }
     client_->Send(hello);  // goes out once the connection is up
     stage_ = Stage::Connecting;
@@ -618,9 +628,10 @@ void OnlineHost::Handle(const Message& m) {
     if (stage_ == Stage::SigningIn) {
         if (const auto* id = std::get_if<Identity>(&m)) return OnIdentity(*id);
         if (const auto* e = std::get_if<Error>(&m)) {
-            std::string text = ErrorText(e->code);
-            if (e->code == ErrorCode::NameTaken) text = "The name " + name_ + " is taken on " + server_ + ". " + text;
-            return Fail(text);
+            if (e->code == ErrorCode::NameTaken)
+                return Fail("The name " + name_ + " is taken on " + server_ +
+                            " (names that look alike count as one): choose another.");
+            return Fail(ErrorText(e->code));
         }
         if (const auto* g = std::get_if<Goodbye>(&m)) goodbye_ = GoodbyeText(g->reason, name_);
         return;
