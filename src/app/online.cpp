@@ -135,7 +135,7 @@ OnlineDialog::OnlineDialog(OnlineHost& host, QWidget* parent) : QDialog(parent),
         "The online server: a host name or address, and its UDP port after a colon (7424 when left out).\n"
         "Anyone can run a server for friends or a club: quarvel2-server --data FOLDER on a machine\n"
         "whose UDP port 7424 the players can reach (the Debian package quarvel2-server runs it as a\n"
-        "service). The players need no open port. See the Quarvel2 manual, \"Playing online\".");
+        "service). The players need no open port. See man quarvel2-server.");
     form->addRow("Server:", server);
     auto* name_row = new QHBoxLayout;
     name = new QLineEdit(this);

@@ -1,7 +1,8 @@
 // The game's side of a connection to quarvel2-server: ENet to the server's port, the lobby's
 // messages in and out. It only moves messages: what to send and what to make of the answers is
-// its user's (the tests today; the headless online client and the window's lobby next). What the
-// server sends is checked by the same strict decoder as everything else from the network.
+// its user's (the window's lobby in src/app/online.*, the tests; the headless online client
+// next). What the server sends is checked by the same strict decoder as everything else from the
+// network.
 #pragma once
 #include <cstdint>
 #include <deque>
