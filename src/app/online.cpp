@@ -362,7 +362,7 @@ void OnlineDialog::Refresh() {
         if (host_.offers().size() > 1) text += " (" + std::to_string(host_.offers().size() - 1) + " more waiting)";
         offer_text->setText(Q(text));
     }
-    accept->setEnabled(any_offer && free && !host_.looking());
+    accept->setEnabled(any_offer && free);
     decline->setEnabled(any_offer);
 
     quick_match->setText(host_.looking() ? "Cancel" : "Quick Match");
@@ -370,7 +370,7 @@ void OnlineDialog::Refresh() {
     const std::string chosen = SelectedPlayer();
     const PlayerEntry* target = chosen.empty() ? nullptr : host_.lists().Player(chosen);
     challenge->setText(host_.challenge_out() ? "Cancel Challenge" : "Challenge");
-    challenge->setEnabled(free && !host_.looking() &&
+    challenge->setEnabled(free && !host_.looking() && !host_.challenge_asked() &&
                           (host_.challenge_out() || (target && NameKey(target->name) != NameKey(host_.name()) &&
                                                      target->status != Status::Playing)));
     watch->setText(host_.watching() ? "Stop Watching" : "Watch");
@@ -650,6 +650,7 @@ void OnlineHost::Handle(const Message& m) {
             offers_.push_back(*o);
     } else if (const auto* s = std::get_if<ChallengeSent>(&m)) {
         sent_ = *s;
+        challenge_asked_ = false;
     } else if (const auto* c = std::get_if<ChallengeClosed>(&m)) {
         OnChallengeClosed(*c);
     } else if (const auto* f = std::get_if<MatchFound>(&m)) {
@@ -711,6 +712,7 @@ void OnlineHost::OnChallengeClosed(const ChallengeClosed& m) {
 
 void OnlineHost::OnMatchFound(const MatchFound& m) {
     match_ = m;
+    challenge_asked_ = false;
     my_choice_ = -1;
     start_.reset();
     looking_ = false;
@@ -793,6 +795,7 @@ void OnlineHost::OnError(ErrorCode code) {
         download_.Stop();
     else if (looking_ && code == ErrorCode::Busy)
         looking_ = false;
+    challenge_asked_ = false;  // a challenge refused (no such player, busy, oneself)
     note_ = ErrorText(code);
 }
 
@@ -816,8 +819,9 @@ void OnlineHost::CancelQuickMatch() {
 int OnlineHost::waited_seconds() const { return looking_ ? int(queue_clock_.elapsed() / 1000) : 0; }
 
 bool OnlineHost::Challenge(const std::string& who) {
-    if (!signed_in() || looking_ || match_ || sent_ || !ValidName(who)) return false;
+    if (!signed_in() || looking_ || match_ || sent_ || challenge_asked_ || !ValidName(who)) return false;
     Send(lobby::Challenge{who});
+    challenge_asked_ = true;  // until the server answers
     note_.clear();
     Changed();
     return true;
@@ -831,8 +835,9 @@ void OnlineHost::AnswerOffer(bool accept) {
     if (offers_.empty()) return;
     const ChallengeOffer o = offers_.front();
     offers_.pop_front();
-    if (accept && (looking_ || match_)) accept = false;
+    if (accept && match_) accept = false;
     if (accept && watching_) StopWatching();
+    if (accept) looking_ = false;  // the server takes the player out of the queue for the set
     Send(ChallengeAnswer{o.id, accept});
     Changed();
 }
@@ -904,6 +909,7 @@ void OnlineHost::ForgetLobby() {
     lists_.Clear();
     offers_.clear();
     sent_.reset();
+    challenge_asked_ = false;
     looking_ = false;
     watching_ = 0;
     match_.reset();

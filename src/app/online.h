@@ -173,6 +173,7 @@ public:
     const LobbyLists& lists() const { return lists_; }
     const std::deque<lobby::ChallengeOffer>& offers() const { return offers_; }
     const std::optional<lobby::ChallengeSent>& challenge_out() const { return sent_; }
+    bool challenge_asked() const { return challenge_asked_; }  // sent, not answered yet
     bool looking() const { return looking_; }
     int waited_seconds() const;
     uint64_t watching() const { return watching_; }
@@ -238,6 +239,7 @@ private:
     LobbyLists lists_;
     std::deque<lobby::ChallengeOffer> offers_;
     std::optional<lobby::ChallengeSent> sent_;
+    bool challenge_asked_ = false;
     bool looking_ = false;
     QElapsedTimer queue_clock_;
     uint64_t watching_ = 0;

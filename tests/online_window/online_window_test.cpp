@@ -358,6 +358,21 @@ TEST(OnlineWindow, QuickMatchShowsTheTimeWaitedAndCancels) {
     ASSERT_TRUE(RunEventsUntil([&] { return !a.online().match() && !b.online().match(); }));
     EXPECT_EQ(a.box()->text(), "The set was called off: a player left it. No rating changed.");
     EXPECT_TRUE(a.lobby()->quick_match->isEnabled());
+
+    // A challenge accepted from the queue: out of the queue, into the set.
+    a.lobby()->quick_match->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return b.Sees("Alice", Status::Looking); }));
+    ASSERT_TRUE(b.lobby()->SelectPlayer("Alice"));
+    b.lobby()->challenge->click();
+    EXPECT_FALSE(b.lobby()->challenge->isEnabled()) << "until the server answers";
+    ASSERT_TRUE(RunEventsUntil([&] { return !a.online().offers().empty(); }));
+    EXPECT_TRUE(a.lobby()->accept->isEnabled());
+    a.lobby()->accept->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return a.choose() && b.choose(); }));
+    EXPECT_FALSE(a.online().looking());
+    EXPECT_EQ(b.online().match()->side, 0) << "the challenger plays the left side";
+    b.choose()->leave->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return !a.online().match() && !b.online().match(); }));
     EXPECT_TRUE(a.CloseAndKeptTheSave());
     EXPECT_TRUE(b.CloseAndKeptTheSave());
 }
