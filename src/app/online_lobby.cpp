@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "replay/store.h"
+#include "replay/replay.h"
 
 namespace quarvel::app {
 
@@ -84,7 +84,7 @@ std::string StatusText(Status s) {
 }
 
 std::string CharaText(int chara) {
-    return chara >= 0 && chara < kCharacters ? replay::CharaName(chara) : "?";
+    return chara >= 0 && chara < kCharacters ? replay::CharacterName(chara) : "?";
 }
 
 std::string ResultText(const SetEnd& end, const std::string& left, const std::string& right) {

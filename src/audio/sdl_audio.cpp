@@ -3,19 +3,28 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host_api.h"
+#include "platform/read_file.h"
 #include "soundfont.h"
+#include "volume.h"
 
 namespace quarvel::audio {
 
 namespace {
+
+// Far above any sound or tune of the game; far below memory trouble.
+constexpr size_t kMaxSoundBytes = size_t(16) << 20;
 
 class SdlAudioHost;
 // SDL_mixer's music hook carries no user data: it finds the one live host (only one may exist)
@@ -24,7 +33,7 @@ std::atomic<SdlAudioHost*> g_live_host{nullptr};
 
 void OnMusicFinished();
 
-class SdlAudioHost final : public AudioHost {
+class SdlAudioHost final : public AudioHost, public VolumeControl {
 public:
     SdlAudioHost() {
         // SDL's own SIGINT/SIGTERM handlers only post a quit event no one reads; the window
@@ -69,8 +78,13 @@ public:
         if (auto it = effects_.find(path); it != effects_.end()) {
             chunk = it->second;
         } else {
-            chunk = Mix_LoadWAV(path.c_str());
-            if (!chunk) return;  // missing or unreadable: simply not heard (tried again next time)
+            // Through the game's reader (a FIFO or a huge file there is passed over, never waited
+            // on); missing or unreadable, the effect is simply not heard (tried again next time).
+            std::vector<uint8_t> bytes;
+            if (!ReadFileBounded(path, kMaxSoundBytes, bytes).ok()) return;
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+            chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decoded into a chunk of its own
+            if (!chunk) return;
             effects_.emplace(path, chunk);
         }
         Mix_PlayChannel(0, chunk, 0);
@@ -88,7 +102,11 @@ public:
             fonts_set_ = true;
         }
         if (sound_font_.empty()) return false;
-        music_ = Mix_LoadMUS(path.c_str());
+        // Read through the game's reader; the bytes stay with the music while it is open.
+        if (!ReadFileBounded(path, kMaxSoundBytes, music_bytes_).ok()) return false;
+        SDL_RWops* rw = SDL_RWFromConstMem(music_bytes_.data(), int(music_bytes_.size()));
+        music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        if (!music_) music_bytes_.clear();
         return music_ != nullptr;
     }
 
@@ -106,6 +124,22 @@ public:
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
         music_ = nullptr;
+        music_bytes_.clear();
+#if defined(__GLIBC__)
+        // FluidSynth loads the whole soundfont with every track (some 15 MB in hundreds of
+        // thousands of small blocks) and frees it here. The freed pages go back to the system
+        // now, so the game's resident size falls back between tracks instead of keeping each
+        // track's high-water mark, and the heap does not creep up from track to track.
+        malloc_trim(0);
+#endif
+    }
+
+    void SetVolume(int effects_percent, int music_percent) override {
+        if (!device_) return;
+        auto level = [](int percent) { return (percent < 0 ? 0 : percent > 100 ? 100 : percent) * MIX_MAX_VOLUME / 100; };
+        Mix_Volume(-1, level(effects_percent));
+        // Kept by SDL_mixer for every track opened later as well.
+        Mix_VolumeMusic(level(music_percent));
     }
 
     void MusicRewind() override {
@@ -120,6 +154,7 @@ private:
     std::string sound_font_;
     std::atomic<bool> music_ended_{false};
     Mix_Music* music_ = nullptr;
+    std::vector<uint8_t> music_bytes_;  // what music_ plays from
     std::map<std::string, Mix_Chunk*> effects_;
 };
 

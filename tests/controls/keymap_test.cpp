@@ -39,6 +39,7 @@ TEST(KeyMap, SetSwapsWithinAPlayerAndRefusesTheOtherPlayersAndTheWindowsKeys) {
         {"Pause", 0, RoleUp, Qt::Key_Pause, KeyMap::SetResult::Reserved, Qt::Key_T, Qt::Key_F},
         {"F11", 0, RoleUp, Qt::Key_F11, KeyMap::SetResult::Reserved, Qt::Key_T, Qt::Key_F},
         {"Escape", 0, RoleUp, Qt::Key_Escape, KeyMap::SetResult::Reserved, Qt::Key_T, Qt::Key_F},
+        {"F1 (How to Play)", 1, RoleButton, Qt::Key_F1, KeyMap::SetResult::Reserved, Qt::Key_T, Qt::Key_F},
         {"no key", 0, RoleUp, 0, KeyMap::SetResult::Invalid, Qt::Key_T, Qt::Key_F},
         {"bad role", 0, 7, Qt::Key_W, KeyMap::SetResult::Invalid, Qt::Key_T, Qt::Key_F},
     };
@@ -66,6 +67,7 @@ TEST(KeyMap, NamesReadBack) {
 
 QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "quarvel2", "quarvel2"); }
 
+// Entry by entry: a damaged key entry gives that entry's default and the rest of the map stays.
 TEST(ControlsSettings, RoundTripAndDamagedValuesGiveDefaults) {
     Store().clear();
     EXPECT_EQ(LoadControlsSettings(), ControlsSettings{});
@@ -81,16 +83,20 @@ TEST(ControlsSettings, RoundTripAndDamagedValuesGiveDefaults) {
     const struct {
         const char* entry;
         const char* value;
-    } damage[] = {{"controls/left_up", "Up"},          // the right player's key: map falls back
-                  {"controls/right_down", "P"},        // the pause key
-                  {"controls/left_button", "Ctrl+Q"},  // not one key
-                  {"controls/left_left", ""}};
+        int player, role;
+    } damage[] = {{"controls/left_up", "Up", 0, RoleUp},              // the right player's key
+                  {"controls/right_down", "P", 1, RoleDown},          // the pause key
+                  {"controls/left_button", "Ctrl+Q", 0, RoleButton},  // not one key
+                  {"controls/left_left", "", 0, RoleLeft}};
     for (const auto& d : damage) {
         SaveControlsSettings(s);
         Store().setValue(d.entry, d.value);
         ControlsSettings got = LoadControlsSettings();
-        EXPECT_EQ(got.keys, KeyMap::Defaults()) << d.entry << "=" << d.value;
+        KeyMap want = s.keys;
+        want.keys[size_t(d.player)][size_t(d.role)] = KeyMap::Defaults().keys[size_t(d.player)][size_t(d.role)];
+        EXPECT_EQ(got.keys, want) << d.entry << "=" << d.value;
         EXPECT_TRUE(got.fullscreen) << d.entry;
+        EXPECT_EQ(got.pad_guids, s.pad_guids) << d.entry;
     }
     Store().setValue("controls/left_pad", "../../etc/passwd");
     Store().setValue("screen/fullscreen", "maybe");

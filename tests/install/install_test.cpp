@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QProcess>
@@ -12,7 +13,7 @@
 #include <fstream>
 #include <set>
 
-#include "cmdline.h"
+#include "headless/cmdline.h"
 #include "fatal.h"
 #include "settings.h"
 #include "shell/datadir.h"
@@ -97,10 +98,32 @@ TEST(AppIcon, EveryHicolorSizeWithRoundedTransparentCorners) {
     }
 }
 
+// Small icons are pixel art drawn at 16 pixels: every pixel opaque or clear, and the 32 and 48
+// pixel ones that picture enlarged by whole factors, with no smoothing.
+TEST(AppIcon, SmallSizesAreCrispPixelArt) {
+    const QImage base = QImage(QUARVEL_BINARY_DIR "/icons/16x16/apps/quarvel2.png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(base.size(), QSize(16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int a = qAlpha(base.pixel(x, y));
+            EXPECT_TRUE(a == 0 || a == 255) << x << "," << y << ": alpha " << a;
+        }
+    for (int factor : {2, 3}) {
+        const int size = 16 * factor;
+        const QImage big = QImage(QString(QUARVEL_BINARY_DIR "/icons/%1x%1/apps/quarvel2.png").arg(size))
+                               .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(big.size(), QSize(size, size));
+        int differ = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) differ += big.pixel(x, y) != base.pixel(x / factor, y / factor);
+        EXPECT_EQ(differ, 0) << size;
+    }
+}
+
 // --- command line
 
 TEST(CommandLine, ModesOfTheArguments) {
-    using Mode = app::CommandLine::Mode;
+    using Mode = cli::CommandLine::Mode;
     const struct {
         Strings args;
         Mode mode;
@@ -118,10 +141,20 @@ TEST(CommandLine, ModesOfTheArguments) {
         {{"--replay=b.q2r", "-replay", "c.q2r"}, Mode::Window, "c.q2r"},
         {{"--headless", "--frames", "5", "--seed", "1"}, Mode::Headless},
         {{"--headless", "--frames=5", "-seed", "1"}, Mode::Headless},
-        {{"--seed", "1"}, Mode::Headless},  // the headless runner says what is missing
+        {{"--headless", "--frames=5"}, Mode::Headless},
         {{"--export-pictures", "/tmp"}, Mode::Headless},
         {{"--headless", "--replay", "a.q2r", "--verify"}, Mode::Headless},
-        {{"--frames", "--headless"}, Mode::Headless},  // "--headless" is the value; the runner refuses it
+        // One parser for every run: what a headless run would refuse is refused here, in its words.
+        {{"--seed", "1"}, Mode::Error, "--seed needs --headless"},
+        {{"--frames", "--headless"}, Mode::Error, "--frames needs --headless"},  // "--headless" is its value
+        {{"--headless", "--frames", "5x"}, Mode::Error, "--frames needs a number of frames"},
+        {{"--headless", "--frames=100000001"}, Mode::Error, "--frames needs a number of frames"},
+        {{"--headless"}, Mode::Error, "--headless needs --frames N"},
+        {{"--headless", "--frames", "5", "-platform", "offscreen"}, Mode::Error, "'-platform' is for the window"},
+        {{"--export-pictures", "/tmp", "--headless"}, Mode::Error, "--export-pictures does not go with --headless"},
+        {{"--headless", "--replay", "a.q2r"}, Mode::Error, "--headless --replay FILE needs --verify"},
+        {{"--headless", "--frames", "5", "--events="}, Mode::Error, "--events needs a file"},
+        {{"--headless", "--frames", "5", "--net-join", "host"}, Mode::Error, "--net-join needs HOST:PORT"},
         {{"--bogus"}, Mode::Error, "Unknown option 'bogus'."},
         {{"-x"}, Mode::Error, "Unknown option 'x'."},
         {{"--bogus", "-y=1", "--headless"}, Mode::Error, "Unknown options: bogus, y."},
@@ -133,7 +166,7 @@ TEST(CommandLine, ModesOfTheArguments) {
         {{"--headless=1", "--frames", "2"}, Mode::Error, "Unexpected value after '--headless'."},
         {{"--online", "127.0.0.1:7000"}, Mode::Window},
         {{"--online=q.example.org", "--name", "Alice_2"}, Mode::Window},
-        {{"--headless", "--online", "h:1"}, Mode::Headless},  // the headless runner has its say
+        {{"--headless", "--online", "h:1"}, Mode::Error, "--headless needs --frames N"},
         {{"--name", "Alice"}, Mode::Error, "--name goes with --online"},
         {{"--online", "h:0"}, Mode::Error, "--online: '0' is not a UDP port (1 to 65535)"},
         {{"--online", "h h"}, Mode::Error, "--online: 'h h' is not a host name"},
@@ -147,7 +180,7 @@ TEST(CommandLine, ModesOfTheArguments) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         std::string joined;
         for (const auto& a : c.args) joined += a + " ";
-        const auto got = app::ParseCommandLine(args);
+        const auto got = cli::ParseCommandLine(args);
         EXPECT_EQ(got.mode, c.mode) << joined;
         if (c.mode == Mode::Error) {
             EXPECT_EQ(got.error.rfind("quarvel2: ", 0), 0u) << got.error;
@@ -172,7 +205,7 @@ TEST(CommandLine, OnlineOpensTheLobbyOfTheServer) {
     for (const auto& c : cases) {
         Strings args{"quarvel2"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const auto got = app::ParseCommandLine(args);
+        const auto got = cli::ParseCommandLine(args);
         EXPECT_EQ(got.online, c.online);
         EXPECT_EQ(got.online_name, c.name);
     }
@@ -192,7 +225,7 @@ TEST(CommandLine, QtIsNotHandedTheNameToPlayUnder) {
         Strings args{"quarvel2"}, qt{"quarvel2"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         qt.insert(qt.end(), c.qt.begin(), c.qt.end());
-        EXPECT_EQ(app::QtArguments(args), qt);
+        EXPECT_EQ(cli::QtArguments(args), qt);
     }
 }
 
@@ -220,6 +253,40 @@ TEST(CommandLine, HelpAndVersionExitZero) {
     const Finished version = RunGame({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out.toStdString(), std::string("quarvel2 ") + QUARVEL_VERSION + "\n");
+}
+
+// Without a display to open the window on: one line on stderr and exit code 1, never Qt's abort.
+TEST(CommandLine, NoDisplayIsOneLineAndExitOne) {
+    QTemporaryDir home;
+    const struct {
+        const char* what;
+        QStringList args;
+        const char* display;  // null: unset
+        const char* says;
+    } cases[] = {
+        {"DISPLAY unset", {}, nullptr, "DISPLAY is not set"},
+        {"a display with no X server", {}, ":987", "987"},
+        {"-display of no X server", {"-display", ":986"}, nullptr, "986"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+        if (c.display) env.insert("DISPLAY", c.display);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) env.insert(name, home.path());
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        p.setProcessEnvironment(env);
+        p.start(QUARVEL_EXE, c.args);
+        ASSERT_TRUE(p.waitForFinished(60000)) << c.what;
+        const QString err = p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.what << ": " << err.toStdString();
+        EXPECT_EQ(p.exitCode(), 1) << c.what << ": " << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(err.startsWith("quarvel2: cannot open the game window: ")) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(c.says)) << c.what << ": " << err.toStdString();
+        EXPECT_FALSE(err.contains("Reinstalling")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(home.filePath("quarvel2/quarvel2.conf"))) << c.what << ": nothing written";
+    }
 }
 
 TEST(CommandLine, AnUnknownOptionIsOneLineAndExitTwo) {
@@ -313,17 +380,29 @@ TEST(Settings, RoundTripAndDefaults) {
         EXPECT_FALSE(d.maximized);
         EXPECT_TRUE(d.se_on);
         EXPECT_TRUE(d.bgm_on);
+        EXPECT_EQ(d.effects_volume, 100);
+        EXPECT_EQ(d.music_volume, 100);
+        EXPECT_EQ(d.level, 2);
+        EXPECT_FALSE(d.help_seen);
     }
     app::PlayerSettings s;
     s.screen = app::PlayerSettings::Screen::Small;
     s.maximized = true;
     s.se_on = false;
+    s.effects_volume = 0;
+    s.music_volume = 35;
+    s.level = 4;
+    s.help_seen = true;
     ASSERT_TRUE(app::SettingsStore(file).Save(s));
     const auto back = app::SettingsStore(file).Load();
     EXPECT_EQ(back.screen, s.screen);
     EXPECT_EQ(back.maximized, s.maximized);
     EXPECT_EQ(back.se_on, s.se_on);
     EXPECT_EQ(back.bgm_on, s.bgm_on);
+    EXPECT_EQ(back.effects_volume, 0);
+    EXPECT_EQ(back.music_volume, 35);
+    EXPECT_EQ(back.level, 4);
+    EXPECT_TRUE(back.help_seen);
 }
 
 TEST(Settings, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave) {
@@ -332,6 +411,8 @@ TEST(Settings, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave) {
         "[window]\nsize=Huge\nmaximized=perhaps\n[sound]\nse=2\nbgm=\n",
         "[window\nsize=Large\n",
         QByteArray(100000, '\xfe'),
+        "[sound]\neffects_volume=150\nmusic_volume=-3\n[rules]\nlevel=2.5\n[help]\nseen=maybe\n",
+        "[sound]\neffects_volume=ten\nmusic_volume=\n[rules]\nlevel=9\n",
     };
     for (const auto& bytes : damaged) {
         QTemporaryDir tmp;
@@ -346,6 +427,10 @@ TEST(Settings, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave) {
         EXPECT_FALSE(d.maximized);
         EXPECT_TRUE(d.se_on);
         EXPECT_TRUE(d.bgm_on);
+        EXPECT_EQ(d.effects_volume, 100);
+        EXPECT_EQ(d.music_volume, 100);
+        EXPECT_EQ(d.level, 2);
+        EXPECT_FALSE(d.help_seen);
         app::PlayerSettings s;
         s.screen = app::PlayerSettings::Screen::Large;
         ASSERT_TRUE(app::SettingsStore(file).Save(s)) << bytes.left(20).toStdString();

@@ -1,18 +1,18 @@
 #include "replay/replay.h"
 
 #define XXH_INLINE_ALL
-#include <fcntl.h>
-#include <unistd.h>
 #include <xxhash.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 #include "platform/le_bytes.h"
+#include "platform/read_file.h"
+#include "platform/write_file.h"
 #include "shell/frame.h"
 
 #ifndef QUARVEL_VERSION
@@ -24,6 +24,8 @@ namespace quarvel::replay {
 namespace {
 
 constexpr uint8_t kMagic[4] = {'Q', '2', 'R', 'P'};
+// Magic, format version and the longest header (a 32-byte version text), with room to spare.
+constexpr size_t kMaxHeaderBytes = 256;
 
 enum : uint8_t {
     TickPad0 = 1,
@@ -124,7 +126,7 @@ bool CheckPrefix(Reader& in, size_t size, Header& h, std::string& error) {
         return false;
     }
     if (!GetHeader(in, h, error)) return false;
-    if (h.game_version != GameVersion()) {
+    if (!PlaysRulesOf(h.game_version)) {
         error = "the replay was recorded by Quarvel2 " + h.game_version + "; this is Quarvel2 " + GameVersion() +
                 ", whose rules may differ";
         return false;
@@ -135,6 +137,18 @@ bool CheckPrefix(Reader& in, size_t size, Header& h, std::string& error) {
 }  // namespace
 
 const char* GameVersion() { return QUARVEL_VERSION; }
+
+bool PlaysRulesOf(const std::string& version) {
+    // Versions whose games this one plays exactly alike (1.1.0 changed the window, not the rules).
+    static const char* const kSameRules[] = {"1.0.0", "1.1.0"};
+    if (version == GameVersion()) return true;
+    bool listed_self = false, listed_other = false;
+    for (const char* v : kSameRules) {
+        listed_self = listed_self || GameVersion() == std::string_view(v);
+        listed_other = listed_other || version == v;
+    }
+    return listed_self && listed_other;
+}
 
 PanelValues ReadPanel(const PanelState& p) {
     PanelValues v;
@@ -300,28 +314,13 @@ bool Decode(const uint8_t* data, size_t size, Replay& out, std::string& error) {
 
 namespace {
 
+// Through the one bounded reader: a FIFO, a folder or a device at the path is refused at once.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit, std::string& error) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bytes.clear();
-    uint8_t buf[65536];
-    for (;;) {
-        const size_t n = std::fread(buf, 1, sizeof buf, f.get());
-        bytes.insert(bytes.end(), buf, buf + n);
-        if (bytes.size() > limit) {
-            error = path + ": the replay file is too large";
-            return false;
-        }
-        if (n < sizeof buf) break;
-    }
-    if (std::ferror(f.get())) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
+    const FileRead r = ReadFileBounded(path, limit, bytes);
+    if (r.ok()) return true;
+    error = r.status == FileRead::TooLarge ? path + ": the replay file is too large"
+                                           : "cannot open " + path + ": " + r.why;
+    return false;
 }
 
 }  // namespace
@@ -337,8 +336,13 @@ bool ReadReplayFile(const std::string& path, Replay& out, std::string& error) {
 }
 
 bool ReadReplayHeader(const std::string& path, Header& out, std::string& error) {
+    // The header sits in the first bytes: a folder of thousands of replays lists quickly.
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, kMaxFileBytes, error)) return false;
+    const FileRead r = ReadFileBounded(path, kMaxHeaderBytes, bytes, true);
+    if (!r.ok()) {
+        error = "cannot open " + path + ": " + r.why;
+        return false;
+    }
     if (!DecodeHeader(bytes.data(), bytes.size(), out, error)) {
         error = path + ": " + error;
         return false;
@@ -347,30 +351,10 @@ bool ReadReplayHeader(const std::string& path, Header& out, std::string& error) 
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot write " + tmp + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = true;
-    const uint8_t* p = bytes.data();
-    size_t left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else p += n, left -= size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (quarvel::WriteFileAtomically(path, bytes, why)) return true;
+    error = "cannot write " + path + ": " + why;
+    return false;
 }
 
 namespace {
@@ -427,6 +411,10 @@ void Recorder::AfterTick(const World& w) {
         else if (m.WinCount[1] > m.WinCount[0]) winner = WinnerRight;
     }
     Finish(&w, winner);
+}
+
+void Recorder::Abandon() {
+    if (active_) Finish(nullptr, WinnerAbandoned);
 }
 
 void Recorder::Finish(const World* w, uint8_t winner) {
@@ -538,6 +526,12 @@ const char* ModeName(uint8_t mode) {
     }
 }
 
+const char* CharacterName(int chara) {
+    // The characters' own names (the stems of their files), as a player knows them.
+    static const char* const kNames[8] = {"Phew", "Ramy", "Lezy", "Acha", "Mimi", "Goo", "Boma", "Gen"};
+    return kNames[chara & 7];
+}
+
 std::string FileNameFor(const Header& h) {
     const std::time_t t = std::time_t(h.date);
     std::tm tm{};
@@ -547,9 +541,10 @@ std::string FileNameFor(const Header& h) {
     std::string name = date;
     name += '_';
     name += ModeName(h.mode);
-    if (h.kind[0] != KindAbsent) name += "_c" + std::to_string(h.chara[0] + 1);
-    if (h.kind[0] != KindAbsent && h.kind[1] != KindAbsent) name += "-vs";
-    if (h.kind[1] != KindAbsent) name += "_c" + std::to_string(h.chara[1] + 1);
+    name += '_';
+    if (h.kind[0] != KindAbsent) name += CharacterName(h.chara[0]);
+    if (h.kind[0] != KindAbsent && h.kind[1] != KindAbsent) name += "-vs-";
+    if (h.kind[1] != KindAbsent) name += CharacterName(h.chara[1]);
     return name + ".q2r";
 }
 
