@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI's reliability steps, after scripts/test.sh has built and tested build-test/: every fuzz
-# target for 30 s, a 200,000-tick random-input soak under the sanitizers, and the same runs
+# target for 30 s, a 200,000-tick random-input soak and a 60,000-tick soak of whole games that
+# must run every scene (it prints how often each ran) under the sanitizers, and the same runs
 # byte-for-byte on the Release, Debug and sanitizer builds. Each step prints its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,10 +25,17 @@ soak() {
   LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ./build-asan/quarvel_soak --ticks 200000 --seed "${QUARVEL_SOAK_SEED:-20261214}"
 }
+# Whole games on the pads; a scene that never runs fails the step. Every seed tried got there in
+# under 42,000 ticks.
+soak_every_scene() {
+  LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ./build-asan/quarvel_soak --mode matches --every-scene --ticks 60000 --seed "${QUARVEL_SOAK_SEED:-20261214}"
+}
 total=$SECONDS
 step "fuzz (30 s a target)" scripts/fuzz.sh 30
 step "sanitizer build" build_asan
 step "sanitizer soak" soak
+step "sanitizer soak of whole games" soak_every_scene
 step "release build" build_release
 step "determinism" scripts/determinism.sh build-release build-test build-asan
 echo "ci-reliability: all steps took $((SECONDS - total)) s" >&2

@@ -16,6 +16,8 @@ ninja -C build-fuzz fuzz_targets
 mkdir -p build-fuzz/artifacts
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp"
+# The replay target also plays each replay it decodes, on the canvas the build laid out here.
+export QUARVEL_FUZZ_EXE_DIR="$PWD/build-fuzz/"
 for src in fuzz/*_fuzz.cpp; do
   name="$(basename "$src" _fuzz.cpp)"
   work="build-fuzz/corpus/$name"

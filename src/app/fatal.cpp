@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "host_api.h"
+#include "quit_signals.h"
 
 namespace quarvel::app {
 
@@ -30,6 +31,7 @@ QMessageBox* ShowFatalError(QWidget* parent, const QString& text, int exit_code)
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, [exit_code] { QApplication::exit(exit_code); });
     box->open();
+    CloseOnQuitSignals(*box);  // a quit signal now ends the run as closing the box does
     return box;
 }
 

@@ -17,7 +17,7 @@ QString MissingCanvasText(const std::string& path);
 QString BadReplayText(const std::string& error);
 
 // Shows `text` in a critical message box (over `parent` when given) without blocking; closing
-// it ends the application's event loop with `exit_code`.
+// it, or a quit signal, ends the application's event loop with `exit_code`.
 QMessageBox* ShowFatalError(QWidget* parent, const QString& text, int exit_code = 1);
 
 }  // namespace quarvel::app

@@ -1,6 +1,7 @@
 // quarvel2: with --headless / --export-pictures the headless host, run here; otherwise the game
 // window, loaded from its module (see window_module.h) so that only a window run loads Qt and SDL.
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,7 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "cmdline.h"
+#include "headless/cmdline.h"
 #include "headless/headless.h"
 #include "host_api.h"
 #include "window_module.h"
@@ -47,15 +48,25 @@ int RunWindow(int argc, char** argv, const std::string& exe_dir, const std::stri
     return 1;
 }
 
+// A window run holds SIGTERM, SIGINT and SIGHUP until the window module has its handlers in
+// place (quit_signals.h): one that comes while the replay is checked or the module loads is then
+// handled like any other, instead of ending the program on the spot.
+void HoldQuitSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto command = quarvel::app::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
-    using Mode = quarvel::app::CommandLine::Mode;
+    const auto command = quarvel::cli::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    using Mode = quarvel::cli::CommandLine::Mode;
     switch (command.mode) {
         case Mode::Error: std::cerr << command.error << "\n"; return 2;
-        case Mode::Help: std::cout << quarvel::app::UsageText(); return 0;
-        case Mode::Version: std::cout << quarvel::app::VersionText(); return 0;
+        case Mode::Help: std::cout << quarvel::cli::UsageText(); return 0;
+        case Mode::Version: std::cout << quarvel::cli::VersionText(); return 0;
         case Mode::Headless: case Mode::Window: break;
     }
 
@@ -66,8 +77,9 @@ int main(int argc, char** argv) {
             self_dir.empty() ? std::filesystem::absolute(argv[0], ec).parent_path().string() + "/" : self_dir;
         const std::string data_dir = quarvel::FindDataDir(quarvel::DataDirCandidates(exe_dir, std::getenv("XDG_DATA_DIRS")));
         // Without a data folder a headless run reports the missing canvas itself, as it always has.
-        return quarvel::headless::RunCommandLine(argc, argv, data_dir.empty() ? exe_dir : data_dir);
+        return quarvel::headless::Run(command.headless, data_dir.empty() ? exe_dir : data_dir);
     }
+    HoldQuitSignals();
     // A replay to watch is checked before the game starts: a bad file is one line on stderr here,
     // then a message box in the window (the game does not start) and exit code 2 once it is closed.
     if (!command.replay.empty()) {

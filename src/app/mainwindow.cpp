@@ -82,7 +82,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     // Owned by the window, so it stays above it (the frozen game) and goes with it.
     about_ = std::make_unique<AboutDialog>(world_, this);
     replays_ = std::make_unique<ReplayHost>(*this, world_, audio_, exe_dir);
-    replays_->dir = replay::ReplaysDir();
+    replays_->SetFolder(replay::ReplaysDir());
     netplay_ = std::make_unique<NetPlayHost>(*this, world_, audio_, exe_dir);
     BuildMenu();
 

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
@@ -14,6 +16,8 @@ namespace {
 
 // The handler only writes one byte to a pipe (all it may safely do); the event loop reads it.
 int g_pipe[2] = {-1, -1};
+QPointer<QWidget> g_target;
+QSocketNotifier* g_notifier = nullptr;
 
 void OnQuitSignal(int) {
     const int saved = errno;
@@ -22,29 +26,42 @@ void OnQuitSignal(int) {
     errno = saved;
 }
 
+sigset_t QuitSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, sig);
+    return set;
+}
+
 }  // namespace
 
 bool CatchQuitSignals() {
-    if (g_pipe[0] >= 0) return true;
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    const sigset_t set = QuitSignals();
+    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        return false;
+    }
     struct sigaction sa {};
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     bool ok = true;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) ok = ::sigaction(sig, &sa, nullptr) == 0 && ok;
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);  // one held until now is handled here
     return ok;
 }
 
 void CloseOnQuitSignals(QWidget& window) {
-    if (g_pipe[0] < 0) return;
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    g_target = &window;
+    if (g_pipe[0] < 0 || g_notifier != nullptr) return;
+    g_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(g_notifier, &QSocketNotifier::activated, qApp, [] {
         char buf[64];
         while (::read(g_pipe[0], buf, sizeof buf) > 0) {
         }
-        window.close();
+        if (g_target) g_target->close();
     });
+    QObject::connect(qApp, &QObject::destroyed, [] { g_notifier = nullptr; });
 }
 
 }  // namespace quarvel::app

@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "mainwindow.h"
+#include "platform/write_file.h"
 #include "shell/frame.h"
 #include "shell/sound.h"
 
@@ -136,6 +137,59 @@ bool ReplayDialog::ExportSelected(const std::string& to) {
     return true;
 }
 
+// ---- Storing ----
+
+ReplayStorer::~ReplayStorer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();  // what was added is written before the game ends
+}
+
+void ReplayStorer::Add(std::string dir, replay::Replay r) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.emplace_back(std::move(dir), std::move(r));
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_all();
+}
+
+void ReplayStorer::Tidy(std::string dir) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.emplace_back(std::move(dir), std::nullopt);
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_all();
+}
+
+void ReplayStorer::Flush() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void ReplayStorer::Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;  // stopping, and nothing left to write
+        auto job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        std::string error;
+        if (!job.second) RemoveStaleTemporaries(job.first);
+        else if (replay::Store(job.first, *job.second, error).empty())
+            std::cerr << "quarvel2: replay not saved: " + error + "\n";
+        lock.lock();
+        busy_ = false;
+        idle_.notify_all();
+    }
+}
+
 // ---- Recording and watching ----
 
 struct ReplayHost::Watching {
@@ -151,6 +205,11 @@ struct ReplayHost::Watching {
 ReplayHost::ReplayHost(MainWindow& window, World& game, AudioHost& audio, const std::string& exe_dir)
     : window_(window), game_(game), audio_(audio), exe_dir_(exe_dir) {}
 
+void ReplayHost::SetFolder(const std::string& folder) {
+    dir = folder;
+    if (!dir.empty()) storer_.Tidy(dir);  // away from start-up's own work
+}
+
 ReplayHost::~ReplayHost() { StopWatching(); }
 
 void ReplayHost::BeforeGameTick() {
@@ -161,10 +220,7 @@ void ReplayHost::AfterGameTick() {
     if (dir.empty()) return;
     recorder_.AfterTick(game_);
     replay::Replay r;
-    while (recorder_.TakeFinished(r)) {
-        std::string error;
-        if (replay::Store(dir, r, error).empty()) std::cerr << "quarvel2: replay not saved: " << error << "\n";
-    }
+    while (recorder_.TakeFinished(r)) storer_.Add(dir, std::move(r));
 }
 
 bool ReplayHost::Tick() {
@@ -191,6 +247,7 @@ void ReplayHost::AddMenu(QMenu* game_menu) {
 }
 
 void ReplayHost::OpenList() {
+    FlushRecordings();  // the match just played is in the list
     ReplayDialog dialog(dir, &window_);
     if (dialog.exec() == QDialog::Accepted && !dialog.chosen.empty()) Watch(dialog.chosen);
 }

@@ -7,8 +7,14 @@
 // (1x, 2x, 4x, 8x), R restart, Escape back to the game.
 #pragma once
 #include <QDialog>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "replay/replay.h"
 #include "replay/store.h"
@@ -49,6 +55,27 @@ private:
     QPushButton* export_ = nullptr;
 };
 
+// Writes finished recordings into the folder and prunes it on a thread of its own: with thousands
+// of replays in the folder that takes long enough to be seen as a stall at the end of a match.
+class ReplayStorer {
+public:
+    ~ReplayStorer();
+    void Add(std::string dir, replay::Replay r);
+    // Removes what writes killed half-way left in the folder (see platform/write_file.h).
+    void Tidy(std::string dir);
+    // Returns once everything added so far is in the folder.
+    void Flush();
+
+private:
+    void Run();
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<std::pair<std::string, std::optional<replay::Replay>>> jobs_;  // none: only tidy
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 class ReplayHost {
 public:
     ReplayHost(MainWindow& window, World& game, AudioHost& audio, const std::string& exe_dir);
@@ -73,6 +100,10 @@ public:
     bool HandleKey(QEvent* event);
 
     std::string dir;  // the replay folder; empty: nothing recorded
+    // Sets dir, and tidies the folder of what killed writes left there.
+    void SetFolder(const std::string& folder);
+    // Returns once every match finished so far is in the folder.
+    void FlushRecordings() { storer_.Flush(); }
     bool paused() const;
     int speed() const;
 
@@ -85,6 +116,7 @@ private:
     std::string exe_dir_;
     replay::Recorder recorder_;
     std::unique_ptr<Watching> watch_;
+    ReplayStorer storer_;  // last: it finishes its work before anything else goes
 };
 
 }  // namespace quarvel::app

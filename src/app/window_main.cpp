@@ -61,6 +61,7 @@ extern "C" __attribute__((visibility("default"))) int quarvel2_window_main(int a
     if (!replay.empty()) window.Replays().Watch(replay);
     const int code = app.exec();
     if (code == 0 && !store.Save(window.CurrentSettings()))
-        std::cerr << "quarvel2: cannot write the settings file " << store.FileName().toStdString() << "\n";
+        std::cerr << "quarvel2: cannot write the settings file " << store.FileName().toStdString() << " ("
+                  << store.Error() << ")\n";
     return code;
 }

@@ -9,13 +9,18 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host_api.h"
+#include "platform/read_file.h"
 #include "soundfont.h"
 
 namespace quarvel::audio {
 
 namespace {
+
+// Far above any sound or tune of the game; far below memory trouble.
+constexpr size_t kMaxSoundBytes = size_t(16) << 20;
 
 class SdlAudioHost;
 // SDL_mixer's music hook carries no user data: it finds the one live host (only one may exist)
@@ -69,8 +74,13 @@ public:
         if (auto it = effects_.find(path); it != effects_.end()) {
             chunk = it->second;
         } else {
-            chunk = Mix_LoadWAV(path.c_str());
-            if (!chunk) return;  // missing or unreadable: simply not heard (tried again next time)
+            // Through the game's reader (a FIFO or a huge file there is passed over, never waited
+            // on); missing or unreadable, the effect is simply not heard (tried again next time).
+            std::vector<uint8_t> bytes;
+            if (!ReadFileBounded(path, kMaxSoundBytes, bytes).ok()) return;
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+            chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decoded into a chunk of its own
+            if (!chunk) return;
             effects_.emplace(path, chunk);
         }
         Mix_PlayChannel(0, chunk, 0);
@@ -88,7 +98,11 @@ public:
             fonts_set_ = true;
         }
         if (sound_font_.empty()) return false;
-        music_ = Mix_LoadMUS(path.c_str());
+        // Read through the game's reader; the bytes stay with the music while it is open.
+        if (!ReadFileBounded(path, kMaxSoundBytes, music_bytes_).ok()) return false;
+        SDL_RWops* rw = SDL_RWFromConstMem(music_bytes_.data(), int(music_bytes_.size()));
+        music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        if (!music_) music_bytes_.clear();
         return music_ != nullptr;
     }
 
@@ -106,6 +120,7 @@ public:
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
         music_ = nullptr;
+        music_bytes_.clear();
     }
 
     void MusicRewind() override {
@@ -120,6 +135,7 @@ private:
     std::string sound_font_;
     std::atomic<bool> music_ended_{false};
     Mix_Music* music_ = nullptr;
+    std::vector<uint8_t> music_bytes_;  // what music_ plays from
     std::map<std::string, Mix_Chunk*> effects_;
 };
 

@@ -1,5 +1,7 @@
 #include "soundfont.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,10 +36,20 @@ std::vector<std::string> SoundFontCandidates(const char* sdl_soundfonts) {
     return out;
 }
 
+bool IsReadableRegularFile(const std::string& path) {
+    // Opened without blocking: a FIFO named in $SDL_SOUNDFONTS is passed over, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
 std::string FindSoundFont(const std::vector<std::string>& candidates,
                           const std::function<bool(const std::string&)>& readable) {
     for (const auto& path : candidates)
-        if (readable ? readable(path) : ::access(path.c_str(), R_OK) == 0) return path;
+        if (readable ? readable(path) : IsReadableRegularFile(path)) return path;
     return {};
 }
 

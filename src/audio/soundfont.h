@@ -11,7 +11,10 @@ namespace quarvel::audio {
 // other folders distributions put soundfonts in.
 std::vector<std::string> SoundFontCandidates(const char* sdl_soundfonts);
 
-// The first readable candidate; empty when none is. `readable` defaults to an access(R_OK) test.
+// A regular file that can be opened for reading. FluidSynth opens the soundfont itself, by its
+// path (it may be a few hundred megabytes, read as it is needed), so this is the check it gets.
+bool IsReadableRegularFile(const std::string& path);
+// The first readable candidate; empty when none is. `readable` defaults to IsReadableRegularFile.
 std::string FindSoundFont(const std::vector<std::string>& candidates,
                           const std::function<bool(const std::string&)>& readable = {});
 

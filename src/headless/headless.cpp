@@ -10,7 +10,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "headless/cmdline.h"
 #include "host_api.h"
+#include "platform/write_file.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -30,10 +32,13 @@ namespace quarvel::headless {
 namespace {
 
 std::vector<std::string> SplitWords(const std::string& line) {
-    std::istringstream in(line);
     std::vector<std::string> words;
-    std::string word;
-    while (in >> word) words.push_back(word);
+    for (size_t i = 0; i < line.size();) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        const size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) words.emplace_back(line, start, i - start);
+    }
     return words;
 }
 
@@ -137,9 +142,9 @@ std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::stri
 }
 
 std::optional<std::vector<Event>> LoadEvents(const std::string& path, std::string& error) {
-    // A folder, a FIFO or a device is as unreadable as a missing file; the bound keeps a runaway
-    // file from filling memory.
-    constexpr size_t kMaxEventsBytes = size_t(256) << 20;
+    // A folder, a FIFO or a device is as unreadable as a missing file. The bound is some two
+    // hundred times the longest script of the tests, and what takes a second or two to read.
+    constexpr size_t kMaxEventsBytes = size_t(4) << 20;
     std::vector<uint8_t> bytes;
     std::string why;
     if (!ReadRegularFile(path, kMaxEventsBytes, bytes, why)) {
@@ -313,19 +318,18 @@ bool WritePng(const Picture& pic, const std::string& path) {
         rgb[i * 3 + 1] = static_cast<unsigned char>((pic.px[i] >> 8) & 255);
         rgb[i * 3 + 2] = static_cast<unsigned char>(pic.px[i] & 255);
     }
-    return stbi_write_png(path.c_str(), pic.w, pic.h, 3, rgb.data(), pic.w * 3) != 0;
+    // Encoded in memory, then through the game's atomic writer like every file it writes.
+    std::vector<uint8_t> png;
+    const auto append = [](void* to, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(to);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (stbi_write_png_to_func(append, &png, pic.w, pic.h, 3, rgb.data(), pic.w * 3) == 0) return false;
+    std::string why;
+    return WriteFileAtomically(path, png, why);
 }
 
 namespace {
-
-int Usage(const std::string& why) {
-    std::cerr << "quarvel2: " << why << "\n"
-              << "usage: quarvel2 [--headless --frames N [--seed S] [--events FILE] [--screenshot FILE.png] "
-                 "[--dump-state] [--save-dir DIR] [--record FILE]] | [--headless --replay FILE --verify "
-                 "[--screenshot FILE.png] [--dump-state]] | [--headless (--net-host PORT [--net-setup FILE] [--lockstep] | --net-join HOST:PORT) --frames N "
-                 "[--events FILE] [--dump-state] [--record FILE]] | [--export-pictures DIR]\n";
-    return 2;
-}
 
 int ExportPictures(const std::string& dir) {
     for (int i = 0; i < PictureCount; ++i) {
@@ -341,12 +345,6 @@ int ExportPictures(const std::string& dir) {
 }
 
 // ---- Replay options ----
-struct ReplayOptions {
-    std::string replay;  // --replay FILE
-    bool verify = false;
-    std::string record;  // --record FILE
-};
-
 // Writes the first match the recorder finished; false while none has.
 bool SaveRecording(replay::Recorder& recorder, const std::string& path, std::string& error) {
     replay::Replay r;
@@ -378,92 +376,19 @@ int VerifyReplay(const std::string& path, const std::string& exe_dir, const std:
 
 }  // namespace
 
-int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
-    bool headless = false, dump = false, have_frames = false;
-    uint64_t frames = 0, seed = 0;
-    bool have_seed = false;
-    std::string events_path, screenshot, export_dir, save_dir;
-    ReplayOptions replay_opts;
-    NetRun net;
-    bool net_mode = false, net_join = false;
-    std::string net_setup;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--headless") headless = true;
-        else if (arg == "--dump-state") dump = true;
-        else if (arg == "--frames") {
-            if (!value(v) || !ParseUint(v, frames) || frames > 100000000) return Usage("--frames needs a number of frames");
-            have_frames = true;
-        } else if (arg == "--seed") {
-            if (!value(v) || !ParseUint(v, seed)) return Usage("--seed needs a non-negative number");
-            have_seed = true;
-        } else if (arg == "--events") {
-            if (!value(events_path)) return Usage("--events needs a file");
-        } else if (arg == "--screenshot") {
-            if (!value(screenshot)) return Usage("--screenshot needs a file");
-        } else if (arg == "--save-dir") {
-            if (!value(save_dir)) return Usage("--save-dir needs a folder");
-        } else if (arg == "--export-pictures") {
-            if (!value(export_dir)) return Usage("--export-pictures needs a folder");
-        }
-        // ---- Replay options (--replay FILE, --verify, --record FILE) ----
-        else if (arg == "--replay") {
-            if (!value(replay_opts.replay)) return Usage("--replay needs a file");
-        } else if (arg == "--verify") {
-            replay_opts.verify = true;
-        } else if (arg == "--record") {
-            if (!value(replay_opts.record)) return Usage("--record needs a file");
-        }
-        // ---- end of the replay options ----
-        else if (arg == "--net-host") {
-            uint64_t port = 0;
-            if (!value(v) || !ParseUint(v, port) || port == 0 || port > 65535) return Usage("--net-host needs a UDP port (1-65535)");
-            net.host = true;
-            net.port = uint16_t(port);
-            net_mode = true;
-        } else if (arg == "--net-join") {
-            uint64_t port = 0;
-            const auto colon = value(v) ? v.rfind(':') : std::string::npos;
-            if (colon == std::string::npos || colon == 0 || !ParseUint(v.substr(colon + 1), port) || port == 0 ||
-                port > 65535)
-                return Usage("--net-join needs HOST:PORT");
-            net.address = v.substr(0, colon);
-            net.port = uint16_t(port);
-            net_mode = true;
-            net_join = true;
-        } else if (arg == "--net-setup") {
-            if (!value(net_setup)) return Usage("--net-setup needs a file");
-        } else if (arg == "--lockstep") {
-            net.lockstep = true;
-        }
-        else {
-            return Usage("unknown argument '" + arg + "'");
-        }
-    }
-    if (!export_dir.empty()) {
-        if (headless) return Usage("--export-pictures does not go with --headless");
-        return ExportPictures(export_dir);
-    }
-    if (!headless) return Usage("nothing to do");
-    if (!replay_opts.replay.empty() || replay_opts.verify) {
-        if (!replay_opts.verify || replay_opts.replay.empty()) return Usage("--headless --replay FILE needs --verify");
-        if (have_frames || have_seed || !events_path.empty() || !save_dir.empty() || !replay_opts.record.empty())
-            return Usage("--replay goes only with --verify, --screenshot and --dump-state");
-        return VerifyReplay(replay_opts.replay, exe_dir, screenshot, dump);
-    }
-    if (!have_frames) return Usage("--headless needs --frames N");
-    if (net_mode || !net_setup.empty() || net.lockstep) {
-        if (net.host == net_join) return Usage("a network game needs one of --net-host PORT and --net-join HOST:PORT");
-        if (net_join && (!net_setup.empty() || net.lockstep))
-            return Usage("--net-setup and --lockstep are the host's: the guest plays the host's rules");
-        if (!screenshot.empty() || !save_dir.empty()) return Usage("--screenshot and --save-dir do not go with a network game");
-        if (frames == 0) return Usage("--frames must be at least 1 in a network game");
+int Run(const cli::HeadlessArgs& a, const std::string& exe_dir) {
+    using Job = cli::HeadlessArgs::Job;
+    if (a.job == Job::ExportPictures) return ExportPictures(a.export_dir);
+    if (a.job == Job::Verify) return VerifyReplay(a.replay, exe_dir, a.screenshot, a.dump);
+    const uint64_t frames = a.frames;
+    const uint64_t seed = a.seed ? *a.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    const std::string& events_path = a.events;
+    if (a.job == Job::NetGame) {
+        NetRun net;
+        net.host = a.net_host;
+        net.port = a.port;
+        net.address = a.address;
+        net.lockstep = a.lockstep;
         std::string error;
         std::vector<Event> events;
         if (!events_path.empty()) {
@@ -474,8 +399,8 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
             }
             events = std::move(*loaded);
         }
-        if (!net_setup.empty()) {
-            auto loaded = LoadEvents(net_setup, error);
+        if (!a.net_setup.empty()) {
+            auto loaded = LoadEvents(a.net_setup, error);
             if (!loaded) {
                 std::cerr << "quarvel2: " << error << "\n";
                 return 2;
@@ -483,11 +408,13 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
             net.setup = std::move(*loaded);
         }
         net.frames = uint32_t(frames);
-        net.seed = have_seed ? seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-        net.dump = dump;
-        net.record = replay_opts.record;
+        net.seed = seed;
+        net.dump = a.dump;
+        net.record = a.record;
         return RunNetworkGame(net, events, exe_dir);
     }
+    const std::string& screenshot = a.screenshot;
+    const bool dump = a.dump;
 
     std::vector<Event> events;
     if (!events_path.empty()) {
@@ -499,12 +426,10 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
         }
         events = std::move(*loaded);
     }
-    if (!have_seed) seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-
-    Runner runner(seed, exe_dir, save_dir);
+    Runner runner(seed, exe_dir, a.save_dir);
     replay::Recorder recorder;
     recorder.record_demo = true;
-    if (!replay_opts.record.empty()) runner.recorder = &recorder;
+    if (!a.record.empty()) runner.recorder = &recorder;
     bool recorded = false;
     std::string error;
     const bool progress = frames >= 20000;
@@ -516,7 +441,7 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
             return 2;
         }
         done = next;
-        if (!recorded && runner.recorder) recorded = SaveRecording(recorder, replay_opts.record, error);
+        if (!recorded && runner.recorder) recorded = SaveRecording(recorder, a.record, error);
         if (!error.empty()) {
             std::cerr << "quarvel2: " << error << "\n";
             return 1;
@@ -540,6 +465,15 @@ int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
     }
     if (dump) DumpState(runner.world(), std::cout);
     return 0;
+}
+
+int RunCommandLine(int argc, char** argv, const std::string& exe_dir) {
+    const cli::CommandLine c = cli::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    if (c.mode == cli::CommandLine::Mode::Headless) return Run(c.headless, exe_dir);
+    std::cerr << (c.mode == cli::CommandLine::Mode::Error ? c.error
+                                                          : "quarvel2: nothing to do without --headless (see quarvel2 --help)")
+              << "\n";
+    return 2;
 }
 
 }  // namespace quarvel::headless

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "headless/cmdline.h"
 #include "host_api.h"
 
 namespace quarvel::headless {
@@ -80,7 +81,11 @@ struct NetRun {
 bool CheckNetEvents(const std::vector<Event>& events, std::string& error);
 int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std::string& exe_dir);
 
-// quarvel2 --headless ... / --export-pictures DIR. Returns the process exit code.
+// A headless run as the command line asked for it (quarvel2 --headless ..., --export-pictures
+// DIR). Returns the process exit code.
+int Run(const cli::HeadlessArgs& args, const std::string& exe_dir);
+// The same from the whole command line, through the one parser; anything but a headless run is
+// refused with its one line and exit code 2.
 int RunCommandLine(int argc, char** argv, const std::string& exe_dir);
 
 }  // namespace quarvel::headless

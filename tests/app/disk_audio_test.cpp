@@ -1,6 +1,9 @@
 // The SDL audio host for real, through SDL's "disk" driver, which writes the mixed output to a
 // file instead of a sound card.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -130,6 +133,45 @@ TEST(DiskAudio, AMissingTrackSwitchesMusicOffAndAMissingEffectIsSilent) {
     EXPECT_FALSE(w.shell.menu.BgmOnEnabled);
     // And the device's output stays silent: what the other tests hear is the game's.
     EXPECT_FALSE(HeardWithin(dev.path(), 0.5));
+}
+
+// Sounds and tunes are read through the game's reader: FIFOs in their places are passed over
+// (silence, music switched off) instead of waited on for ever. Run in a child process so that a
+// wait shows as a failure here.
+TEST(DiskAudio, FifosInPlaceOfTheSoundsAreSilentNotWaitedOn) {
+    std::string pattern = (fs::temp_directory_path() / "quarvel-fifo-audio-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern + "/";
+    for (const char* sub : {"kez2se", "kez2bgm"}) {
+        fs::create_directory(dir + sub);
+        for (const auto& e : fs::directory_iterator(ExeDir + sub))
+            ASSERT_EQ(::mkfifo((dir + sub + "/" + e.path().filename().string()).c_str(), 0600), 0);
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        DiskDevice dev;
+        World w;
+        w.audio = &dev.host();
+        w.shell.ExeDir = dir;
+        w.sound.SeRequest[0] = 5;
+        SoundTick(w);
+        w.sound.BgmTrack = 2;
+        StartMusic(w);
+        ::_exit(w.shell.menu.BgmOnChecked ? 1 : 0);
+    }
+    int status = 0;
+    for (int i = 0; i < 600 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the audio host waited on a FIFO";
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "music played from a FIFO?";
+    }
+    fs::remove_all(dir);
 }
 
 TEST(DiskAudio, NoDeviceAtAllIsSilent) {

@@ -66,6 +66,7 @@ TEST(KeyMap, NamesReadBack) {
 
 QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "quarvel2", "quarvel2"); }
 
+// Entry by entry: a damaged key entry gives that entry's default and the rest of the map stays.
 TEST(ControlsSettings, RoundTripAndDamagedValuesGiveDefaults) {
     Store().clear();
     EXPECT_EQ(LoadControlsSettings(), ControlsSettings{});
@@ -81,16 +82,20 @@ TEST(ControlsSettings, RoundTripAndDamagedValuesGiveDefaults) {
     const struct {
         const char* entry;
         const char* value;
-    } damage[] = {{"controls/left_up", "Up"},          // the right player's key: map falls back
-                  {"controls/right_down", "P"},        // the pause key
-                  {"controls/left_button", "Ctrl+Q"},  // not one key
-                  {"controls/left_left", ""}};
+        int player, role;
+    } damage[] = {{"controls/left_up", "Up", 0, RoleUp},              // the right player's key
+                  {"controls/right_down", "P", 1, RoleDown},          // the pause key
+                  {"controls/left_button", "Ctrl+Q", 0, RoleButton},  // not one key
+                  {"controls/left_left", "", 0, RoleLeft}};
     for (const auto& d : damage) {
         SaveControlsSettings(s);
         Store().setValue(d.entry, d.value);
         ControlsSettings got = LoadControlsSettings();
-        EXPECT_EQ(got.keys, KeyMap::Defaults()) << d.entry << "=" << d.value;
+        KeyMap want = s.keys;
+        want.keys[size_t(d.player)][size_t(d.role)] = KeyMap::Defaults().keys[size_t(d.player)][size_t(d.role)];
+        EXPECT_EQ(got.keys, want) << d.entry << "=" << d.value;
         EXPECT_TRUE(got.fullscreen) << d.entry;
+        EXPECT_EQ(got.pad_guids, s.pad_guids) << d.entry;
     }
     Store().setValue("controls/left_pad", "../../etc/passwd");
     Store().setValue("screen/fullscreen", "maybe");

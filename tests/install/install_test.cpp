@@ -12,7 +12,7 @@
 #include <fstream>
 #include <set>
 
-#include "cmdline.h"
+#include "headless/cmdline.h"
 #include "fatal.h"
 #include "settings.h"
 #include "shell/datadir.h"
@@ -100,7 +100,7 @@ TEST(AppIcon, EveryHicolorSizeWithRoundedTransparentCorners) {
 // --- command line
 
 TEST(CommandLine, ModesOfTheArguments) {
-    using Mode = app::CommandLine::Mode;
+    using Mode = cli::CommandLine::Mode;
     const struct {
         Strings args;
         Mode mode;
@@ -118,10 +118,20 @@ TEST(CommandLine, ModesOfTheArguments) {
         {{"--replay=b.q2r", "-replay", "c.q2r"}, Mode::Window, "c.q2r"},
         {{"--headless", "--frames", "5", "--seed", "1"}, Mode::Headless},
         {{"--headless", "--frames=5", "-seed", "1"}, Mode::Headless},
-        {{"--seed", "1"}, Mode::Headless},  // the headless runner says what is missing
+        {{"--headless", "--frames=5"}, Mode::Headless},
         {{"--export-pictures", "/tmp"}, Mode::Headless},
         {{"--headless", "--replay", "a.q2r", "--verify"}, Mode::Headless},
-        {{"--frames", "--headless"}, Mode::Headless},  // "--headless" is the value; the runner refuses it
+        // One parser for every run: what a headless run would refuse is refused here, in its words.
+        {{"--seed", "1"}, Mode::Error, "--seed needs --headless"},
+        {{"--frames", "--headless"}, Mode::Error, "--frames needs --headless"},  // "--headless" is its value
+        {{"--headless", "--frames", "5x"}, Mode::Error, "--frames needs a number of frames"},
+        {{"--headless", "--frames=100000001"}, Mode::Error, "--frames needs a number of frames"},
+        {{"--headless"}, Mode::Error, "--headless needs --frames N"},
+        {{"--headless", "--frames", "5", "-platform", "offscreen"}, Mode::Error, "'-platform' is for the window"},
+        {{"--export-pictures", "/tmp", "--headless"}, Mode::Error, "--export-pictures does not go with --headless"},
+        {{"--headless", "--replay", "a.q2r"}, Mode::Error, "--headless --replay FILE needs --verify"},
+        {{"--headless", "--frames", "5", "--events="}, Mode::Error, "--events needs a file"},
+        {{"--headless", "--frames", "5", "--net-join", "host"}, Mode::Error, "--net-join needs HOST:PORT"},
         {{"--bogus"}, Mode::Error, "Unknown option 'bogus'."},
         {{"-x"}, Mode::Error, "Unknown option 'x'."},
         {{"--bogus", "-y=1", "--headless"}, Mode::Error, "Unknown options: bogus, y."},
@@ -137,7 +147,7 @@ TEST(CommandLine, ModesOfTheArguments) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         std::string joined;
         for (const auto& a : c.args) joined += a + " ";
-        const auto got = app::ParseCommandLine(args);
+        const auto got = cli::ParseCommandLine(args);
         EXPECT_EQ(got.mode, c.mode) << joined;
         if (c.mode == Mode::Error) {
             EXPECT_EQ(got.error.rfind("quarvel2: ", 0), 0u) << got.error;

@@ -1,6 +1,8 @@
 // The replay folder: readable names, the newest 200 kept, marked ones never removed.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -59,6 +61,72 @@ TEST(ReplayStore, KeepsTheNewestAndTheMarked) {
     EXPECT_FALSE(with_bad.front().readable);
     EXPECT_NE(with_bad.front().error.find("not a Quarvel2 replay"), std::string::npos) << with_bad.front().error;
     EXPECT_FALSE(replay::Export(with_bad.front().path, out, error));
+}
+
+// A clock once set wrong leaves replays dated (and named) years ahead; the next recording is the
+// newest all the same and is never the one removed.
+TEST(ReplayStore, ANewRecordingIsKeptWhenOthersAreDatedInTheFuture) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "replay_store_future";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    replay::Replay r;
+    std::string error;
+    ASSERT_TRUE(replay::ReadReplayFile(SourcePath("tests/replays/practice.q2r"), r, error)) << error;
+    r.header.date = 4'000'000'000;  // 2096
+    for (size_t i = 0; i < replay::kKeepNewest; ++i, r.header.date += 60)
+        ASSERT_TRUE(replay::WriteFileAtomically((dir / replay::FileNameFor(r.header)).string(), replay::Encode(r), error));
+    r.header.date = int64_t(std::time(nullptr));
+    const std::string first = replay::Store(dir.string(), r, error);
+    ASSERT_FALSE(first.empty()) << error;
+    EXPECT_TRUE(fs::exists(first)) << "the replay just recorded was removed";
+    r.header.date += 60;
+    const std::string second = replay::Store(dir.string(), r, error);
+    EXPECT_TRUE(fs::exists(second));
+    EXPECT_TRUE(fs::exists(first)) << "the newest two by a right clock";
+    EXPECT_EQ(replay::List(dir.string()).size(), replay::kKeepNewest);
+    // Even one whose own clock put it before all the others is kept once, just written (the
+    // folder named with a slash at its end, too).
+    r.header.date = 3'999'999'000;
+    const std::string third = replay::Store(dir.string() + "/", r, error);
+    EXPECT_TRUE(fs::exists(third));
+    EXPECT_TRUE(fs::exists(second));
+    EXPECT_EQ(replay::List(dir.string()).size(), replay::kKeepNewest);
+}
+
+// The newest are those recorded last, whatever their names say; a file that cannot be read goes
+// by its modification time.
+TEST(ReplayStore, PrunesByTheTimeRecordedInsideTheReplays) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "replay_store_times";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    replay::Replay r;
+    std::string error;
+    ASSERT_TRUE(replay::ReadReplayFile(SourcePath("tests/replays/practice.q2r"), r, error)) << error;
+    const int64_t now = int64_t(std::time(nullptr));
+    const struct {
+        const char* name;
+        int64_t date;  // 0: a damaged file, written long ago
+        bool keep;     // marked by the player
+        bool stays;
+    } files[] = {{"a.q2r", now - 100, false, true}, {"b.q2r", now - 200, false, true},
+                 {"c.q2r", now - 300, false, false}, {"z.q2r", 0, false, false}, {"y.q2r", now - 250, true, true}};
+    for (const auto& f : files) {
+        const std::string path = (dir / f.name).string();
+        if (f.date == 0) {
+            std::ofstream(path) << "damaged";
+            fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+        } else {
+            r.header.date = f.date;
+            ASSERT_TRUE(replay::WriteFileAtomically(path, replay::Encode(r), error)) << error;
+        }
+    }
+    for (const auto& f : files) {
+        if (f.keep) {
+            ASSERT_TRUE(replay::SetKept((dir / f.name).string(), true));
+        }
+    }
+    replay::Prune(dir.string(), 2);
+    for (const auto& f : files) EXPECT_EQ(fs::exists(dir / f.name), f.stays) << f.name;
 }
 
 }  // namespace

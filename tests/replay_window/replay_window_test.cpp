@@ -165,6 +165,7 @@ struct TestWindow {
     ~TestWindow() { window->close(); }
     fs::path replay_dir() const { return data_dir / "quarvel2" / "replays"; }
     std::vector<fs::path> Replays() const {
+        window->Replays().FlushRecordings();  // they are written away from the frame tick
         std::vector<fs::path> out;
         if (fs::exists(replay_dir()))
             for (const auto& e : fs::directory_iterator(replay_dir())) out.push_back(e.path());
@@ -246,6 +247,24 @@ TEST(ReplayRecording, AMatchPlayedInTheWindowIsRecordedAndVerifies) {
     EXPECT_EQ(t.Replays(), files) << "watching records nothing";
     EXPECT_EQ(Bytes(files[0]), replay_before);
     EXPECT_EQ(Bytes(t.save_dir / "Kez2Data.kez"), save_before);
+}
+
+// Recordings are written away from the frame tick; what was handed over before the window goes
+// is all in the folder when it has gone.
+TEST(ReplayRecording, EveryRecordingHandedOverIsWrittenBeforeTheWindowGoes) {
+    const fs::path dir = FreshDir("replay_storer");
+    replay::Replay r;
+    std::string error;
+    ASSERT_TRUE(replay::ReadReplayFile(Source("tests/replays/practice.q2r"), r, error)) << error;
+    {
+        ReplayStorer storer;
+        for (int i = 0; i < 3; ++i) {
+            replay::Replay copy = r;
+            copy.header.date += 60 * i;
+            storer.Add(dir.string(), std::move(copy));
+        }
+    }
+    EXPECT_EQ(replay::List(dir.string()).size(), 3u);
 }
 
 // Closes every message box that shows up while it lives, keeping their texts.

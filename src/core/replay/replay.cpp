@@ -1,18 +1,17 @@
 #include "replay/replay.h"
 
 #define XXH_INLINE_ALL
-#include <fcntl.h>
-#include <unistd.h>
 #include <xxhash.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 
 #include "platform/le_bytes.h"
+#include "platform/read_file.h"
+#include "platform/write_file.h"
 #include "shell/frame.h"
 
 #ifndef QUARVEL_VERSION
@@ -24,6 +23,8 @@ namespace quarvel::replay {
 namespace {
 
 constexpr uint8_t kMagic[4] = {'Q', '2', 'R', 'P'};
+// Magic, format version and the longest header (a 32-byte version text), with room to spare.
+constexpr size_t kMaxHeaderBytes = 256;
 
 enum : uint8_t {
     TickPad0 = 1,
@@ -300,28 +301,13 @@ bool Decode(const uint8_t* data, size_t size, Replay& out, std::string& error) {
 
 namespace {
 
+// Through the one bounded reader: a FIFO, a folder or a device at the path is refused at once.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t limit, std::string& error) {
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bytes.clear();
-    uint8_t buf[65536];
-    for (;;) {
-        const size_t n = std::fread(buf, 1, sizeof buf, f.get());
-        bytes.insert(bytes.end(), buf, buf + n);
-        if (bytes.size() > limit) {
-            error = path + ": the replay file is too large";
-            return false;
-        }
-        if (n < sizeof buf) break;
-    }
-    if (std::ferror(f.get())) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
+    const FileRead r = ReadFileBounded(path, limit, bytes);
+    if (r.ok()) return true;
+    error = r.status == FileRead::TooLarge ? path + ": the replay file is too large"
+                                           : "cannot open " + path + ": " + r.why;
+    return false;
 }
 
 }  // namespace
@@ -337,8 +323,13 @@ bool ReadReplayFile(const std::string& path, Replay& out, std::string& error) {
 }
 
 bool ReadReplayHeader(const std::string& path, Header& out, std::string& error) {
+    // The header sits in the first bytes: a folder of thousands of replays lists quickly.
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, kMaxFileBytes, error)) return false;
+    const FileRead r = ReadFileBounded(path, kMaxHeaderBytes, bytes, true);
+    if (!r.ok()) {
+        error = "cannot open " + path + ": " + r.why;
+        return false;
+    }
     if (!DecodeHeader(bytes.data(), bytes.size(), out, error)) {
         error = path + ": " + error;
         return false;
@@ -347,30 +338,10 @@ bool ReadReplayHeader(const std::string& path, Header& out, std::string& error) 
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot write " + tmp + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = true;
-    const uint8_t* p = bytes.data();
-    size_t left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else p += n, left -= size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (quarvel::WriteFileAtomically(path, bytes, why)) return true;
+    error = "cannot write " + path + ": " + why;
+    return false;
 }
 
 bool InMatch(uint8_t scene) { return scene == 1 || scene == 9 || scene == 2 || scene == 10 || scene == 21; }

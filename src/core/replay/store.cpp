@@ -1,10 +1,13 @@
 #include "replay/store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace quarvel::replay {
@@ -57,14 +60,41 @@ std::string Store(const std::string& dir, const Replay& r, std::string& error) {
     const std::string stem = path.substr(0, path.size() - 4);
     for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = stem + "-" + std::to_string(n) + kExt;
     if (!WriteFileAtomically(path, Encode(r), error)) return {};
-    Prune(dir);
+    Prune(dir, kKeepNewest, path);
     return path;
 }
 
-void Prune(const std::string& dir, size_t newest) {
-    const auto files = Files(dir);
+void Prune(const std::string& dir, size_t newest, const std::string& just_written) {
+    struct Aged {
+        fs::path path;
+        bool plausible;  // not later than tomorrow: a time from a clock that was set right
+        int64_t time;
+    };
+    const int64_t now = int64_t(std::time(nullptr));
+    // Files of this one folder: the name tells them (however the folder was written).
+    const fs::path written_name = fs::path(just_written).filename();
+    auto is_just_written = [&](const fs::path& p) { return !just_written.empty() && p.filename() == written_name; };
+    std::vector<Aged> files;
+    for (const fs::path& p : Files(dir)) {
+        Aged a{p, true, 0};
+        Header h;
+        std::string error;
+        struct stat st {};
+        if (ReadReplayHeader(p.string(), h, error)) a.time = h.date;
+        else if (::lstat(p.c_str(), &st) == 0) a.time = int64_t(st.st_mtime);
+        // A replay dated in the future was made while the clock was wrong, some time ago: it
+        // goes before any replay of a right clock.
+        a.plausible = a.time <= now + 24 * 60 * 60;
+        // The replay just written is the newest, whatever its clock said.
+        if (is_just_written(p)) a.time = std::numeric_limits<int64_t>::max(), a.plausible = true;
+        files.push_back(std::move(a));
+    }
+    std::stable_sort(files.begin(), files.end(), [](const Aged& a, const Aged& b) {
+        if (a.plausible != b.plausible) return a.plausible;
+        return a.time > b.time;
+    });
     for (size_t i = newest; i < files.size(); ++i)
-        if (!IsKept(files[i].string())) Remove(files[i].string());
+        if (!IsKept(files[i].path.string()) && !is_just_written(files[i].path)) Remove(files[i].path.string());
 }
 
 std::vector<Entry> List(const std::string& dir) {

@@ -1,17 +1,17 @@
 #include "shell/savefile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include "platform/read_file.h"
+#include "platform/write_file.h"
 #include "shell/panel.h"
 
 namespace quarvel {
@@ -54,121 +54,27 @@ RecordBytes Encode(const SaveRecord& r) {
     return b;
 }
 
-enum class ReadResult { Read, Missing, Unreadable };
+enum class ReadResult { Read, Missing, Short, Unreadable };
 
-// Anything but a regular file (a FIFO, a device, a folder) counts as no save at all, and is
-// opened without blocking so that start-up cannot hang on it.
-ReadResult ReadRecord(const std::string& path, RecordBytes& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::Missing;
+// Only a regular file counts (a FIFO, a device or a folder is no save at all and is left as it
+// is); a file shorter than one record is as good as none and is replaced at close. A file that
+// is there but cannot be read is another matter: it may hold the player's records, so it is
+// neither replaced nor taken for the defaults silently.
+ReadResult ReadRecord(const std::string& path, RecordBytes& out, std::string& why) {
+    std::vector<uint8_t> bytes;
+    const FileRead r = ReadFileBounded(path, out.size(), bytes, true);
+    switch (r.status) {
+        case FileRead::Read:
+            if (bytes.size() < out.size()) return ReadResult::Short;
+            std::copy(bytes.begin(), bytes.end(), out.begin());
+            return ReadResult::Read;
+        case FileRead::NotFound:
+        case FileRead::NotRegular: return ReadResult::Missing;
+        case FileRead::TooLarge:  // cannot happen with a prefix read
+        case FileRead::Failed: break;
     }
-    size_t got = 0;
-    bool ok = true;
-    while (got < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;  // an error, or a file shorter than one record
-            break;
-        }
-        got += size_t(n);
-    }
-    if (::close(fd) != 0) ok = false;
-    return ok ? ReadResult::Read : ReadResult::Unreadable;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-std::string ParentOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-// The file the record really goes to: the save file, or the end of the chain of symbolic links
-// standing in its place (a player who links the save into a synced folder keeps the link).
-// Empty, with a reason, when something other than a regular file is there.
-std::string WriteTarget(std::string path, std::string& why) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return path;
-            why = std::strerror(errno);
-            return {};
-        }
-        if (S_ISREG(st.st_mode)) return path;
-        if (!S_ISLNK(st.st_mode)) {
-            why = "not a regular file, left as it is";
-            return {};
-        }
-        std::string target(size_t(PATH_MAX), '\0');
-        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n < 0 || size_t(n) >= target.size()) {
-            why = "unreadable symbolic link";
-            return {};
-        }
-        target.resize(size_t(n));
-        path = !target.empty() && target[0] == '/' ? target : ParentOf(path) + target;
-    }
-    why = "too many symbolic links";
-    return {};
-}
-
-// A temporary file of a name no one else uses, flushed to disk, then renamed over the old
-// one: whatever fails on the way, the old file stays whole.
-bool WriteAtomically(const std::string& path, const RecordBytes& bytes, std::string& why) {
-    const std::string dir = ParentOf(path);
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    // Keep the old file's permissions; a new one gets the usual ones.
-    struct stat old {};
-    mode_t mode = 0644;
-    if (::stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    ok = ok && WriteAll(fd, bytes.data(), bytes.size());
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok) why = std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; failing here still leaves one whole file.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    why = r.why;
+    return ReadResult::Unreadable;
 }
 
 std::string WithSlash(std::string dir) {
@@ -199,12 +105,27 @@ void LoadSaveFile(World& w) {
     SaveRecord r = DefaultRecord();
     RecordBytes bytes{};
     ReadResult got = ReadResult::Missing;
-    if (!w.shell.SaveDir.empty()) got = ReadRecord(WithSlash(w.shell.SaveDir) + SaveFileName, bytes);
+    std::string why;
+    const std::string dir = WithSlash(w.shell.SaveDir);
+    if (!dir.empty()) {
+        RemoveStaleTemporaries(dir);  // left by a run that was killed while it saved
+        got = ReadRecord(dir + SaveFileName, bytes, why);
+    }
     // No save in the folder written to yet: the player's old one, say beside an executable that
     // has since become read-only, carries over and is written to the new folder at close.
-    if (got == ReadResult::Missing && !w.shell.SaveDir.empty() && !w.shell.SaveReadDir.empty())
-        got = ReadRecord(WithSlash(w.shell.SaveReadDir) + SaveFileName, bytes);
+    std::string read_from = dir;
+    if (got == ReadResult::Missing && !dir.empty() && !w.shell.SaveReadDir.empty()) {
+        read_from = WithSlash(w.shell.SaveReadDir);
+        got = ReadRecord(read_from + SaveFileName, bytes, why);
+    }
     if (got == ReadResult::Read) r = Decode(bytes);
+    if (got == ReadResult::Unreadable) {
+        std::fprintf(stderr,
+                     "quarvel2: cannot read the save file %s%s (%s); it is left as it is, and this run's high "
+                     "scores and unlocks will not be saved\n",
+                     read_from.c_str(), SaveFileName, why.c_str());
+        w.shell.SaveDir.clear();  // nothing is written over it at close
+    }
     w.save.Record = r;
     w.save.HighScores = r.Scores;
     for (int i = 0; i < OptionCount; ++i) SetOptionUnlocked(w.panel, i, r.Unlock[size_t(i)] == 1);
@@ -217,9 +138,9 @@ void WriteSaveFile(World& w) {
     for (int i = 0; i < OptionCount; ++i) r.Unlock[size_t(i)] = OptionUnlocked(w.panel, i) ? 1 : 0;
     if (w.shell.SaveDir.empty()) return;
     const std::string dir = WithSlash(w.shell.SaveDir);
+    const RecordBytes bytes = Encode(r);
     std::string why;
-    const std::string target = WriteTarget(dir + SaveFileName, why);
-    if (target.empty() || !WriteAtomically(target, Encode(r), why)) {
+    if (!WriteFileAtomically(dir + SaveFileName, bytes.data(), bytes.size(), why)) {
         // The game closes anyway; the player should at least hear that the scores were not kept.
         std::fprintf(stderr, "quarvel2: cannot write the save file %s%s (%s)\n", dir.c_str(), SaveFileName, why.c_str());
         return;

@@ -1,15 +1,16 @@
 #include "cmdline.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
-#include <set>
+#include <map>
 #include <string_view>
 
 #ifndef QUARVEL_VERSION
 #define QUARVEL_VERSION "unknown"
 #endif
 
-namespace quarvel::app {
+namespace quarvel::cli {
 
 namespace {
 
@@ -22,8 +23,8 @@ struct OptionSpec {
     Kind kind;
 };
 
-// Every option quarvel2 accepts. Headless options are checked in full by the headless runner,
-// which is handed the untouched command line; adding one is one line here and its handling there.
+// Every option quarvel2 accepts; its value is checked in ParseCommandLine below, and the headless
+// runner is handed the result.
 const OptionSpec kOptions[] = {
     {"help", nullptr, "show this help and exit", Kind::Own},
     {"version", nullptr, "show the version and exit", Kind::Own},
@@ -69,16 +70,25 @@ const OptionSpec* FindOption(std::string_view name) {
     return nullptr;
 }
 
+// A whole decimal number, digits only.
+bool Number(const std::string& s, uint64_t max, uint64_t& out) {
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && out <= max;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine out;
     auto fail = [&](const std::string& why) {
+        out = CommandLine{};
         out.mode = CommandLine::Mode::Error;
         out.error = "quarvel2: " + why + " (see quarvel2 --help)";
         return out;
     };
-    std::set<std::string_view> set;  // the options given, by name
+    std::map<std::string_view, std::string> given;  // the options given, by name, with their last value
+    std::vector<const OptionSpec*> order;           // and in the order given
     std::vector<std::string> unknown, positional;
     std::string error;
     bool options_ended = false;
@@ -100,21 +110,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             unknown.push_back(name);
             continue;
         }
-        set.insert(o->name);
+        order.push_back(o);
         if (o->value == nullptr) {
             if (assign != std::string::npos) error = "Unexpected value after '" + arg.substr(0, assign) + "'.";
+            given[o->name];
             continue;
         }
-        std::string value;
         if (assign != std::string::npos) {
-            value = arg.substr(assign + 1);
+            given[o->name] = arg.substr(assign + 1);
         } else if (i + 1 < args.size()) {
-            value = args[++i];
+            given[o->name] = args[++i];
         } else {
             error = "Missing value after '" + arg + "'.";
             break;
         }
-        if (std::string_view(o->name) == "replay") out.replay = value;
     }
     if (!error.empty()) return fail(error);
     if (unknown.size() == 1) return fail("Unknown option '" + unknown.front() + "'.");
@@ -124,16 +133,98 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return fail("Unknown options: " + names + ".");
     }
     if (!positional.empty()) return fail("unexpected argument '" + positional.front() + "'");
-    auto is_set = [&](const char* name) { return set.count(name) > 0; };
+    auto is_set = [&](const char* name) { return given.count(name) > 0; };
+    auto value = [&](const char* name) {
+        const auto it = given.find(name);
+        return it == given.end() ? std::string() : it->second;
+    };
+    auto first_of = [&](Kind kind) -> const OptionSpec* {
+        for (const OptionSpec* o : order)
+            if (o->kind == kind) return o;
+        return nullptr;
+    };
     if (is_set("help")) {
         out.mode = CommandLine::Mode::Help;
-    } else if (is_set("version")) {
-        out.mode = CommandLine::Mode::Version;
-    } else if (std::any_of(std::begin(kOptions), std::end(kOptions),
-                           [&](const OptionSpec& o) { return o.kind == Kind::Headless && is_set(o.name); })) {
-        out.mode = CommandLine::Mode::Headless;
+        return out;
     }
-    if (out.mode != CommandLine::Mode::Window) out.replay.clear();
+    if (is_set("version")) {
+        out.mode = CommandLine::Mode::Version;
+        return out;
+    }
+    const OptionSpec* headless_option = first_of(Kind::Headless);
+    if (headless_option == nullptr) {  // a window run
+        if (is_set("replay")) out.replay = value("replay");
+        return out;
+    }
+
+    out.mode = CommandLine::Mode::Headless;
+    HeadlessArgs& h = out.headless;
+    if (const OptionSpec* qt = first_of(Kind::Qt))
+        return fail(std::string("'-") + qt->name + "' is for the window; it does not go with a headless run");
+    if (is_set("export-pictures")) {
+        for (const OptionSpec* o : order)
+            if (std::string_view(o->name) != "export-pictures")
+                return fail(std::string("--export-pictures does not go with --") + o->name);
+        h.job = HeadlessArgs::Job::ExportPictures;
+        h.export_dir = value("export-pictures");
+        if (h.export_dir.empty()) return fail("--export-pictures needs a folder");
+        return out;
+    }
+    if (!is_set("headless")) return fail(std::string("--") + headless_option->name + " needs --headless");
+    // Values, one by one.
+    uint64_t n = 0;
+    if (is_set("frames")) {
+        if (!Number(value("frames"), 100'000'000, n)) return fail("--frames needs a number of frames");
+        h.frames = uint32_t(n);
+    }
+    if (is_set("seed")) {
+        if (!Number(value("seed"), UINT64_MAX, n)) return fail("--seed needs a non-negative number");
+        h.seed = n;
+    }
+    for (const char* file : {"events", "screenshot", "save-dir", "record", "replay", "net-setup"})
+        if (is_set(file) && value(file).empty())
+            return fail(std::string("--") + file + (std::string_view(file) == "save-dir" ? " needs a folder" : " needs a file"));
+    h.events = value("events");
+    h.screenshot = value("screenshot");
+    h.save_dir = value("save-dir");
+    h.record = value("record");
+    h.dump = is_set("dump-state");
+    if (is_set("net-host")) {
+        if (!Number(value("net-host"), 65535, n) || n == 0) return fail("--net-host needs a UDP port (1-65535)");
+        h.net_host = true;
+        h.port = uint16_t(n);
+    }
+    if (is_set("net-join")) {
+        const std::string& v = value("net-join");
+        const size_t colon = v.rfind(':');
+        if (colon == std::string::npos || colon == 0 || !Number(v.substr(colon + 1), 65535, n) || n == 0)
+            return fail("--net-join needs HOST:PORT");
+        h.address = v.substr(0, colon);
+        h.port = uint16_t(n);
+    }
+    h.net_setup = value("net-setup");
+    h.lockstep = is_set("lockstep");
+    // How they go together.
+    if (is_set("replay") || is_set("verify")) {
+        if (!is_set("replay") || !is_set("verify")) return fail("--headless --replay FILE needs --verify");
+        for (const char* other : {"frames", "seed", "events", "save-dir", "record", "net-host", "net-join", "net-setup",
+                                  "lockstep"})
+            if (is_set(other)) return fail("--replay goes only with --verify, --screenshot and --dump-state");
+        h.job = HeadlessArgs::Job::Verify;
+        h.replay = value("replay");
+        return out;
+    }
+    if (!is_set("frames")) return fail("--headless needs --frames N");
+    if (is_set("net-host") || is_set("net-join") || is_set("net-setup") || is_set("lockstep")) {
+        if (is_set("net-host") == is_set("net-join"))
+            return fail("a network game needs one of --net-host PORT and --net-join HOST:PORT");
+        if (is_set("net-join") && (is_set("net-setup") || is_set("lockstep")))
+            return fail("--net-setup and --lockstep are the host's: the guest plays the host's rules");
+        if (is_set("screenshot") || is_set("save-dir"))
+            return fail("--screenshot and --save-dir do not go with a network game");
+        if (h.frames == 0) return fail("--frames must be at least 1 in a network game");
+        h.job = HeadlessArgs::Job::NetGame;
+    }
     return out;
 }
 
@@ -157,4 +248,4 @@ std::string UsageText() {
 
 std::string VersionText() { return std::string("quarvel2 ") + QUARVEL_VERSION + "\n"; }
 
-}  // namespace quarvel::app
+}  // namespace quarvel::cli

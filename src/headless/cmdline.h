@@ -1,0 +1,50 @@
+// The command line of quarvel2, window and headless runs alike: one parser that checks every
+// option, so an option is accepted or refused (with the same one line) whatever the run. No Qt
+// here: the executable decides this before it loads the window module (and with it Qt and SDL),
+// so --help, --version, headless runs and bad options never need a display.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarvel::cli {
+
+// What a headless run (--headless, or --export-pictures) is asked to do, checked in full.
+struct HeadlessArgs {
+    enum class Job { Run, Verify, NetGame, ExportPictures };
+    Job job = Job::Run;
+    uint32_t frames = 0;
+    std::optional<uint64_t> seed;  // none: from the clock
+    std::string events, screenshot, save_dir, record;
+    bool dump = false;
+    std::string replay;      // Job::Verify
+    std::string export_dir;  // Job::ExportPictures
+    // Job::NetGame
+    bool net_host = false;  // else it joins
+    uint16_t port = 0;
+    std::string address;    // --net-join's host
+    std::string net_setup;
+    bool lockstep = false;
+};
+
+struct CommandLine {
+    enum class Mode { Window, Headless, Help, Version, Error };
+    Mode mode = Mode::Window;
+    std::string error;   // one line, for Mode::Error
+    std::string replay;  // a window run that starts by watching this replay file
+    HeadlessArgs headless;  // Mode::Headless
+};
+
+// args includes the program name first. Qt's own options (-platform, -display, -style ...) are
+// accepted for a window run and left for QApplication to take. The grammar is that of Qt's
+// QCommandLineParser with one-dash words as long options: --name or -name, a value as the next
+// argument or after '=', "--" ends the options; given twice, an option's last value counts.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The --help text: every option of the table with its description.
+std::string UsageText();
+// The --version line.
+std::string VersionText();
+
+}  // namespace quarvel::cli
