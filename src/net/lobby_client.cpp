@@ -52,9 +52,6 @@ bool LobbyClient::Connect(const std::string& host, uint16_t port, std::string& e
         error = "cannot connect to " + host + ":" + std::to_string(port);
         return false;
     }
-    // ENet's throttle would drop a set's unreliable pads as the round trip grows, when they matter
-    // most: kept wide open, as in direct play.
-    enet_peer_throttle_configure(enet_->peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
     state_ = State::Connecting;
     return true;
 }
@@ -103,6 +100,10 @@ void LobbyClient::Pump(int timeout_ms) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 state_ = State::Connected;
+                // ENet's throttle would drop a set's unreliable pads as the round trip grows, when
+                // they matter most: kept wide open, as in direct play.
+                enet_peer_throttle_configure(enet_->peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_SCALE, 0);
                 Flush();
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {

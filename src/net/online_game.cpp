@@ -258,6 +258,15 @@ void OnlineGame::CatchUp() {
     lobby_.FlushNow();
 }
 
+bool OnlineGame::RunToEnd() {
+    if (!world_ || !final_ || (state_ != State::Running && state_ != State::Over)) return false;
+    session_.CatchUp();
+    while (session_.tick() < final_->first && session_.confirmed() == session_.tick() &&
+           session_.Advance(0) == StepResult::Ran) {}
+    if (session_.tick() > final_->first) session_.Rewind(final_->first);
+    return session_.tick() == final_->first && session_.confirmed() == session_.tick();
+}
+
 bool OnlineGame::ShouldWait() {
     if (!running() || wait_ticks_ <= 0) return false;
     --wait_ticks_;

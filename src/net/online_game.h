@@ -73,6 +73,9 @@ public:
     StepResult Step(uint8_t local_pad);
     // Brings late pads in without running a tick.
     void CatchUp();
+    // Once the set is over: runs this side's game on to the server's last tick when it has not got
+    // there (the pads are all in by then). True when it stands there.
+    bool RunToEnd();
     // Whether this side should let this tick's turn pass to keep in step with the other.
     bool ShouldWait();
     // Says that this side stops after `tick` (a run of so many ticks): the server's referee runs no

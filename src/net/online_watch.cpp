@@ -1,5 +1,7 @@
 #include "net/online_watch.h"
 
+#include <algorithm>
+
 #include "shell/frame.h"
 
 namespace quarvel::net {
@@ -94,10 +96,10 @@ uint32_t OnlineWatch::Step() {
     return tick_ - before;
 }
 
-uint32_t OnlineWatch::RunAll() {
+uint32_t OnlineWatch::RunAll(uint32_t up_to) {
     if (state_ != State::Watching) return 0;
     const uint32_t before = tick_;
-    uint32_t last = received();
+    uint32_t last = std::min(received(), up_to);
     if (final_) last = std::min(last, final_->first);
     while (tick_ < last) RunTick(false);
     return tick_ - before;

@@ -43,8 +43,8 @@ public:
     // The ticks that came: far behind, all but the newest few at once and unseen, then one shown;
     // otherwise one, shown. The ticks run.
     uint32_t Step();
-    // Every tick that came, unseen. The ticks run.
-    uint32_t RunAll();
+    // Every tick that came (up to tick `up_to`), unseen. The ticks run.
+    uint32_t RunAll(uint32_t up_to = UINT32_MAX);
 
     State state() const { return state_; }
     // The set has ended and its last tick has run here.
