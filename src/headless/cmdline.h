@@ -12,7 +12,7 @@ namespace quarvel::cli {
 
 // What a headless run (--headless, or --export-pictures) is asked to do, checked in full.
 struct HeadlessArgs {
-    enum class Job { Run, Verify, NetGame, ExportPictures };
+    enum class Job { Run, Verify, NetGame, Online, ExportPictures };
     Job job = Job::Run;
     uint32_t frames = 0;
     std::optional<uint64_t> seed;  // none: from the clock
@@ -26,6 +26,13 @@ struct HeadlessArgs {
     std::string address;    // --net-join's host
     std::string net_setup;
     bool lockstep = false;
+    // Job::Online (the server's HOST:PORT in address and port)
+    enum class How { QuickMatch, Challenge, Accept, Watch };
+    How how = How::QuickMatch;
+    std::string name;  // this player's
+    std::string who;   // the player to challenge or watch
+    uint8_t character = 0;
+    int pace_ms = 50;
 };
 
 struct CommandLine {

@@ -26,8 +26,11 @@ public:
     bool Connect(const std::string& host, uint16_t port, std::string& error);
     // Handles the network for up to timeout_ms (returns early when something arrived).
     void Pump(int timeout_ms);
-    // Sends a message (held until the connection is made).
+    // Sends a message: reliable and in order on channel 0 (held until the connection is made), or,
+    // for a set's pads and pings (lobby::Unreliable), at once on channel 1 and unreliable.
     void Send(const lobby::Message& m);
+    // Puts what was sent out on the wire now instead of at the next Pump.
+    void FlushNow();
     // Sends raw bytes, as they are: for tests of what the server does with anything else.
     void SendBytes(const std::vector<uint8_t>& bytes);
     // Says goodbye and waits up to linger_ms for it to go out.
@@ -38,6 +41,9 @@ public:
     std::deque<lobby::Message>& inbox() { return inbox_; }
     // Messages from the server that did not decode (dropped).
     uint64_t dropped() const { return dropped_; }
+    uint64_t sent() const { return sent_; }  // messages
+    uint64_t bytes_sent() const;            // on the wire, ENet's headers included
+    uint32_t enet_rtt_ms() const;
     // The default hello: this game's protocol and version.
     static lobby::Hello MakeHello();
 
@@ -48,6 +54,7 @@ private:
     std::deque<lobby::Message> inbox_;
     std::deque<std::vector<uint8_t>> pending_;
     uint64_t dropped_ = 0;
+    uint64_t sent_ = 0;
     void Flush();
 };
 

@@ -280,17 +280,18 @@ TEST(OnlineWindow, PlayersMeetChallengePickTheirCharactersAndAreWatched) {
     EXPECT_EQ(c.lobby()->activity->text(), "Watching Alice vs Bob.");
     EXPECT_EQ(c.lobby()->watch->text(), "Stop Watching");
 
-    // Alice leaves the set: called off for all three, no rating changes.
-    a.choose()->leave->click();
+    // Alice leaves the set once both have picked: a forfeit, for all three to see.
+    a.online().LeaveSet();
     ASSERT_TRUE(RunEventsUntil([&] {
         return !a.online().match() && !b.online().match() && c.online().watching() == 0 && !a.choose() && !b.choose();
     }));
-    const std::string off = "The set was called off: a player left it. No rating changed.";
+    const std::string off = "Bob won: Alice forfeited. Alice 1500 -> 1338?, Bob 1500 -> 1662?";
     for (Side* s : {&a, &b}) {
         ASSERT_NE(s->box(), nullptr);
         EXPECT_EQ(s->box()->text().toStdString(), off);
-        EXPECT_EQ(s->online().rating().rating, 1500);
     }
+    EXPECT_EQ(a.online().rating().rating, 1338);
+    EXPECT_EQ(b.online().rating().rating, 1662);
     EXPECT_EQ(c.lobby()->note->text().toStdString(), off);
     EXPECT_EQ(c.lobby()->watch->text(), "Watch");
     for (Side* s : {&a, &b, &c})
@@ -430,7 +431,8 @@ TEST(OnlineWindow, ErrorsAreShortMessagesAndTheLobbyStaysOpenToTryAgain) {
         {"the name is taken", here, "ALICE", nullptr,
          "The name ALICE is taken on " + here + " (names that look alike count as one): choose another.", true},
         {"another version", here, "Xavier", [](OnlineHost& h) { h.hello.game_version = "0.9.0"; },
-         "The server runs Quarvel2 " + version + " (protocol 1) and this game is Quarvel2 0.9.0 (protocol 1): both "
+         "The server runs Quarvel2 " + version + " (protocol " + std::to_string(kProtocolVersion) +
+             ") and this game is Quarvel2 0.9.0 (protocol " + std::to_string(kProtocolVersion) + "): both "
          "must be the same version.",
          true},
         {"someone else's name", here, "Alice",
@@ -533,7 +535,7 @@ TEST(OnlineWindow, MySetsListedAndAReplayDownloadedIntoTheLocalReplays) {
     ASSERT_NO_FATAL_FAILURE(a.Join(server.port, "Alice"));
     ASSERT_NO_FATAL_FAILURE(b.Join(server.port, "Bob"));
     ASSERT_TRUE(RunEventsUntil([&] { return a.Sees("Bob", Status::Idle); }));
-    // A set that begins and is left: stored, not rated.
+    // A set that begins and is left: stored, and rated as a forfeit.
     ASSERT_TRUE(a.online().Challenge("Bob"));
     ASSERT_TRUE(RunEventsUntil([&] { return !b.online().offers().empty(); }));
     b.online().AnswerOffer(true);
@@ -548,7 +550,7 @@ TEST(OnlineWindow, MySetsListedAndAReplayDownloadedIntoTheLocalReplays) {
     a.lobby()->refresh_my_sets->click();
     ASSERT_TRUE(RunEventsUntil([&] { return a.lobby()->my_sets->rowCount() == 1; }));
     QStringList row = Row(a.lobby()->my_sets, 0);
-    EXPECT_EQ(row.mid(1), QStringList({"Bob", "Phew vs Gen", "called off", "1500 -> 1500?", ""}));
+    EXPECT_EQ(row.mid(1), QStringList({"Bob", "Phew vs Gen", "won", "1500 -> 1662?", ""}));
     ASSERT_TRUE(a.lobby()->SelectMySet(set));
     EXPECT_FALSE(a.lobby()->download->isEnabled()) << "no replay of it";
 

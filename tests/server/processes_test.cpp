@@ -24,7 +24,7 @@ namespace {
 using namespace lobby;
 using scratch::TempDir;
 
-constexpr int kDeadlineMs = 20000;  // only ends a test that hangs
+constexpr int kDeadlineMs = kServerDeadlineMs;  // only ends a test that hangs
 
 // A player's client: the connection, and the lobby as its messages describe it.
 class Player {
@@ -96,6 +96,9 @@ private:
             for (const auto& e : s->sets) sets[e.set] = e;
         } else if (const auto* gs = std::get_if<SetGone>(&m)) {
             sets.erase(gs->set);
+        } else if (OfSet(KindOf(m))) {
+            // The line of a set (its start state, the other's pads, the referee's last word): these
+            // clients choose and stop, they do not play.
         } else {
             return false;
         }
@@ -158,8 +161,9 @@ TEST(ServerProcess, TwoPlayersMeetPlayAndAreKnownAfterARestart) {
         EXPECT_EQ(fa.opponent, "Bob_2");
         EXPECT_EQ(fb.opponent, "Alice");
         Player& left = fa.side == 0 ? alice : bob;
-        Player& right = fa.side == 0 ? bob : alice;
-        ChooseAndStart(left, right, fa.set, 2, 5);
+        // Left before it began (both chose): abandoned, no rating changes. Once it has begun,
+        // leaving forfeits (online_test.cpp).
+        left.Send(Choose{fa.set, 2});
         bob.Send(LeaveSet{fa.set});
         EXPECT_EQ(alice.Await<SetEnd>().result, SetResult::Abandoned);
         EXPECT_EQ(bob.Await<SetEnd>().reason, SetReason::Left);

@@ -357,9 +357,9 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     return false;
 }
 
-namespace {
-
 bool InMatch(uint8_t scene) { return scene == 1 || scene == 9 || scene == 2 || scene == 10 || scene == 21; }
+
+namespace {
 
 int64_t Now() { return int64_t(std::time(nullptr)); }
 

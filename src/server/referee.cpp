@@ -1,0 +1,33 @@
+#include "referee.h"
+
+#include "net/session.h"
+#include "replay/state.h"
+#include "shell/frame.h"
+#include "world.h"
+
+namespace quarvel::server {
+
+Referee::Referee() = default;
+Referee::~Referee() = default;
+
+bool Referee::Start(const std::vector<uint8_t>& start, const std::string& exe_dir, std::string& error) {
+    w_ = std::make_unique<World>();
+    tick_ = 0;
+    return net::EnterStartState(*w_, start, exe_dir.empty() ? "/nonexistent" : exe_dir, error);
+}
+
+void Referee::Tick(uint8_t left, uint8_t right) {
+    // As the players' sessions run it: both pads, no mouse, the game always active.
+    World& w = *w_;
+    w.input.Pad = {uint8_t(left & 31), uint8_t(right & 31)};
+    w.input.MousePos = {0, 0};
+    w.shell.AboutVisible = false;
+    formtimer(w);
+    ++tick_;
+}
+
+uint64_t Referee::Hash() const { return SimHash(*w_); }
+
+net::Verdict Referee::verdict() const { return net::VerdictOf(*w_); }
+
+}  // namespace quarvel::server
