@@ -68,7 +68,8 @@ protected:
     }
     void mousePressEvent(QMouseEvent*) override {
         // The mouse is not sent in a network game.
-        if (owner_->world_.shell.MainEnabled && !owner_->replays_->watching() && !owner_->netplay_->busy())
+        if (owner_->world_.shell.MainEnabled && !owner_->replays_->watching() && !owner_->netplay_->busy() &&
+            !owner_->online_->showing())
             formmousedown(owner_->world_);
     }
 
@@ -87,7 +88,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     replays_ = std::make_unique<ReplayHost>(*this, world_, audio_, exe_dir);
     replays_->SetFolder(replay::ReplaysDir());
     netplay_ = std::make_unique<NetPlayHost>(*this, world_, audio_, exe_dir);
-    online_ = std::make_unique<OnlineHost>(*this, world_);
+    online_ = std::make_unique<OnlineHost>(*this, world_, audio_, exe_dir);
     BuildMenu();
     // The status line under the picture names the keys that act now.
     hint_ = new QLabel(statusBar());
@@ -127,7 +128,9 @@ void MainWindow::BuildMenu() {
         a->setCheckable(checkable);
         connect(a, &QAction::triggered, this, [this, handler] {
             // The sound switches also reach a network game's World; they stay the player's.
-            if (handler == menuseonclick || handler == menubgmonclick) netplay_->SoundSwitch(handler);
+            if ((handler == menuseonclick || handler == menubgmonclick) && online_->showing())
+                online_->SoundSwitch(handler);
+            else if (handler == menuseonclick || handler == menubgmonclick) netplay_->SoundSwitch(handler);
             else handler(world_);
         });
         actions_[caption] = a;
@@ -186,6 +189,8 @@ void MainWindow::Tick() {
     controls_->pads.Poll(*controls_, PadsAccepted());
     // So does a network game, with the local player's pad bits.
     if (netplay_->Tick()) return;
+    // And a set of the online server, played or watched.
+    if (online_->Tick()) return;
     replays_->BeforeGameTick();
     formtimer(world_);
     replays_->AfterGameTick();
@@ -364,11 +369,13 @@ void MainWindow::SyncWidgets() {
     menuBar()->setEnabled(world_.shell.MainEnabled);
     screen_->setEnabled(world_.shell.MainEnabled);
     // A network game: nothing that would change the simulation, nothing that would hold it.
-    const bool session = netplay_ && netplay_->busy();
+    const bool online_set = online_ && online_->showing();
+    const bool session = (netplay_ && netplay_->busy()) || online_set;
     for (const char* caption : {"Title", "1P Mode", "VS Mode", "Practice", "Record", "Replays...", "Network VS...",
                                 "Online...", "Rule", "Controls...", "About Quarvel2..."})
         if (QAction* a = Action(caption)) a->setEnabled(!session);
-    if (QAction* a = Action("Leave Network VS")) a->setEnabled(session);
+    if (QAction* a = Action("Leave Network VS")) a->setEnabled(session && !online_set);
+    if (QAction* a = Action("Leave Online Set")) a->setEnabled(online_set);
     if (session && panel_) panel_->hide();
     UpdateMenuState();
 }
@@ -387,6 +394,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (vk >= 0 && netplay_->playing()) {
                 // Latched until the session's next tick takes it.
                 if (event->type() == QEvent::KeyPress) netplay_->KeyDown(vk);
+            } else if (vk >= 0 && online_->showing()) {
+                // Likewise in an online set; a set watched takes no keys.
+                if (event->type() == QEvent::KeyPress) online_->KeyDown(vk);
             } else if (vk >= 0) {
                 if (event->type() == QEvent::KeyPress) formkeydown(world_, vk);
                 else if (!k->isAutoRepeat()) formkeyup(world_, vk);

@@ -25,6 +25,8 @@
 #include "lobby/address.h"
 #include "mainwindow.h"
 #include "net/lobby_client.h"
+#include "net/online_game.h"
+#include "net/online_watch.h"
 #include "replay/replay.h"
 #include "replay/store.h"
 #include "shell/frame.h"
@@ -489,10 +491,14 @@ void ChooseDialog::reject() {
 
 // ---- The connection ----
 
-OnlineHost::OnlineHost(MainWindow& window, World& game) : window_(window), game_(game) {
+OnlineHost::OnlineHost(MainWindow& window, World& game, AudioHost& audio, const std::string& exe_dir)
+    : window_(window), game_(game), audio_(audio), exe_dir_(exe_dir) {
     hello = net::LobbyClient::MakeHello();
     poll_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll_, &QTimer::timeout, &window_, [this] { Poll(); });
+    retry_.setSingleShot(true);
+    retry_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&retry_, &QTimer::timeout, &window_, [this] { StepTurn(); });
 }
 
 OnlineHost::~OnlineHost() {
@@ -506,6 +512,10 @@ void OnlineHost::AddMenu(QMenu* game_menu, std::map<QString, QAction*>& actions)
     QAction* open = game_menu->addAction("Online...");
     QObject::connect(open, &QAction::triggered, &window_, [this] { OpenLobby(); });
     actions[open->text()] = open;
+    QAction* leave = game_menu->addAction("Leave Online Set");
+    QObject::connect(leave, &QAction::triggered, &window_, [this] { LeaveShown(); });
+    leave->setEnabled(false);
+    actions[leave->text()] = leave;
 }
 
 OnlineDialog* OnlineHost::OpenLobby() {
@@ -578,7 +588,7 @@ void OnlineHost::Send(const Message& m) {
 
 void OnlineHost::Poll() {
     if (!client_) return;
-    client_->Pump(0);
+    PumpSet();
     bool changed = false;
     while (client_ && !client_->inbox().empty()) {
         const Message m = std::move(client_->inbox().front());
@@ -602,6 +612,7 @@ void OnlineHost::Poll() {
         Fail("The server " + server_ + " did not let this game in.");
         return;
     }
+    UpdateSet();
     if (changed) Changed();
 }
 
@@ -721,6 +732,14 @@ void OnlineHost::OnMatchFound(const MatchFound& m) {
     watching_ = 0;
     choose_clock_.start();
     note_.clear();
+    if (set_watch_) FinishWatch();
+    EndShown(false);
+    set_game_ = std::make_unique<net::OnlineGame>(*client_);
+    set_game_->present = &window_;
+    set_game_->audio = &audio_;
+    set_game_->exe_dir = exe_dir_;
+    set_game_->tick_ms = tick_ms;
+    set_game_->Join(m);
     if (choose_) {
         choose_->hide();
         choose_->deleteLater();
@@ -733,6 +752,7 @@ void OnlineHost::OnMatchFound(const MatchFound& m) {
 
 void OnlineHost::OnSetEnd(const SetEnd& m) {
     if (match_ && m.set == match_->set) {
+        FinishSet();  // the lobby comes back, with the result over it
         const auto names = SideNames();
         last_end_ = m;
         last_result_ = ResultText(m, names[0], names[1]) + " " + RatingChangeText(m, names[0], names[1]);
@@ -756,7 +776,7 @@ void OnlineHost::OnSetEnd(const SetEnd& m) {
         last_result_ = ResultText(m, watched_names_[0], watched_names_[1]) + " " +
                        RatingChangeText(m, watched_names_[0], watched_names_[1]);
         note_ = last_result_;
-        watching_ = 0;
+        watching_ = 0;  // the set is shown on to its last tick
     }
 }
 
@@ -844,13 +864,24 @@ void OnlineHost::AnswerOffer(bool accept) {
 
 void OnlineHost::Watch(uint64_t set) {
     if (!signed_in() || match_ || looking_ || set == 0) return;
-    Send(lobby::Watch{set});
+    if (set_watch_) FinishWatch();
+    set_watch_ = std::make_unique<net::OnlineWatch>(*client_);
+    set_watch_->present = &window_;
+    set_watch_->audio = &audio_;
+    set_watch_->exe_dir = exe_dir_;
+    set_watch_->Watch(set);
     note_.clear();
 }
 
 void OnlineHost::StopWatching() {
-    if (!watching_) return;
-    Send(lobby::StopWatching{});
+    if (!watching_ && !set_watch_) return;
+    if (set_watch_) {
+        set_watch_->StopWatching();
+        set_watch_.reset();
+        EndShown(true);
+    } else {
+        Send(lobby::StopWatching{});
+    }
     watching_ = 0;
     Changed();
 }
@@ -858,7 +889,8 @@ void OnlineHost::StopWatching() {
 void OnlineHost::Choose(int chara) {
     if (!match_ || my_choice_ >= 0 || chara < 0 || chara >= kCharacters) return;
     my_choice_ = chara;
-    Send(lobby::Choose{match_->set, uint8_t(chara)});
+    if (set_game_) set_game_->Choose(uint8_t(chara));
+    else Send(lobby::Choose{match_->set, uint8_t(chara)});
     Changed();
 }
 
@@ -869,7 +901,9 @@ int OnlineHost::seconds_to_choose() const {
 
 void OnlineHost::LeaveSet() {
     if (!match_) return;
-    Send(lobby::LeaveSet{match_->set});  // SetEnd follows, with the lobby
+    // SetEnd follows, with the lobby.
+    if (set_game_ && !set_game_->over()) set_game_->Leave();
+    else Send(lobby::LeaveSet{match_->set});
 }
 
 void OnlineHost::ListMySets() { Send(ListSets{}); }
@@ -901,6 +935,10 @@ void OnlineHost::Leave() {
 
 void OnlineHost::CloseConnection(int linger_ms) {
     poll_.stop();
+    retry_.stop();
+    EndShown(false);
+    set_game_.reset();
+    set_watch_.reset();
     if (client_) client_->Close(linger_ms);
     client_.reset();
 }

@@ -4,7 +4,7 @@
 // played, and finds an opponent by quick match or by challenge; each player of a new set picks
 // their own character with the game's portraits, and sees the other's pick once both have picked.
 // The lobby also lists the player's own sets, whose replays can be downloaded into the local
-// replay list.
+// replay list. The set itself is played, or another's watched, in the game window (online_play.cpp).
 //
 // Everything the server sends is untrusted: the messages come through the strict decoder, every
 // list is bounded, and what a server names (players, versions) is shown as plain text only.
@@ -43,6 +43,8 @@ class QToolButton;
 
 namespace quarvel::net {
 class LobbyClient;
+class OnlineGame;
+class OnlineWatch;
 }
 
 namespace quarvel::app {
@@ -130,7 +132,7 @@ class OnlineHost {
 public:
     enum class Stage { Off, Connecting, SigningIn, Lobby };
 
-    OnlineHost(MainWindow& window, World& game);
+    OnlineHost(MainWindow& window, World& game, AudioHost& audio, const std::string& exe_dir);
     ~OnlineHost();  // leaves the server
 
     // "Game > Online...", also entered in `actions`.
@@ -162,6 +164,34 @@ public:
 
     // Handles the network; run by a timer of its own while connected.
     void Poll();
+
+    // A set in the window (online_play.cpp). From the moment a set runs, the window shows and
+    // plays its World; a set watched is shown from its first tick. The player's own game waits
+    // meanwhile, untouched, and goes to the title afterwards; the lobby comes back.
+    // The frame tick: true when a set shown took it.
+    bool Tick();
+    bool showing() const { return shown_ != Shown::None; }
+    bool playing() const { return shown_ == Shown::Playing; }
+    // The World the window shows: the set's, or the game's.
+    World& Current();
+    // A player's key pressed while playing (either key set plays the local side).
+    void KeyDown(int vk);
+    // A sound switch of the menu while a set is shown: it applies to the set's World and is kept
+    // in the game's menu marks, which stay the player's.
+    void SoundSwitch(void (*handler)(World&));
+    // "Game > Leave Online Set": a set played is forfeited, a set watched is left.
+    void LeaveShown();
+    // The line under the picture and in the title while a set is shown: the opponent, the round
+    // trip and the input delay, or the wait for the opponent; the players watched.
+    std::string SetStatus() const;
+    net::OnlineGame* set_game() const { return set_game_.get(); }
+    net::OnlineWatch* set_watch() const { return set_watch_.get(); }
+    // The last set shown, where it ended: its tick and its state hash (0, 0 when it did not
+    // stand at its end, as a set left early).
+    uint32_t last_ticks() const { return last_ticks_; }
+    uint64_t last_hash() const { return last_hash_; }
+    // The length of a set's tick (tests play faster; both players should use the same).
+    int tick_ms = 50;
 
     Stage stage() const { return stage_; }
     bool busy() const { return stage_ != Stage::Off; }
@@ -207,6 +237,15 @@ public:
     static constexpr int kChooseSeconds = 60;
 
 private:
+    enum class Shown { None, Playing, Watching };
+    void PumpSet();
+    void UpdateSet();
+    void ShowSet(Shown how);
+    void StepTurn();
+    void FinishSet();
+    void FinishWatch();
+    // The own game back; and the lobby, when the player stays on the server.
+    void EndShown(bool back_to_lobby);
     void Handle(const lobby::Message& m);
     void OnIdentity(const lobby::Identity& m);
     void OnChallengeClosed(const lobby::ChallengeClosed& m);
@@ -226,6 +265,8 @@ private:
 
     MainWindow& window_;
     World& game_;
+    AudioHost& audio_;
+    std::string exe_dir_;
     OnlineSettings settings_;
     std::unique_ptr<net::LobbyClient> client_;
     Stage stage_ = Stage::Off;
@@ -257,6 +298,16 @@ private:
     QPointer<OnlineDialog> dialog_;
     QPointer<ChooseDialog> choose_;
     QPointer<QMessageBox> box_;
+    // The set played or watched (they hold client_, so they go before it).
+    std::unique_ptr<net::OnlineGame> set_game_;
+    std::unique_ptr<net::OnlineWatch> set_watch_;
+    Shown shown_ = Shown::None;
+    uint8_t latch_ = 0;  // local pad bits pressed since the last tick that ran
+    QTimer retry_;       // a stalled tick tries again soon, not a whole tick later
+    QElapsedTimer title_clock_;
+    bool title_waiting_ = false;
+    uint32_t last_ticks_ = 0;
+    uint64_t last_hash_ = 0;
 };
 
 }  // namespace quarvel::app

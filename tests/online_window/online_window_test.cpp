@@ -3,8 +3,9 @@
 // other, challenge (declined, then accepted), quick-match (time waited, cancel), pick their
 // characters without seeing the other's pick first, watch, leave; the player's own sets and a
 // replay downloaded into the local replays; the errors a player meets as short message boxes; a
-// server that goes away sends the window back to the title. No save file changes, and no secret
-// is shown or logged. And `quarvel2 --online HOST:PORT --name NAME` as a real program.
+// server that goes away sends the window back to the title, also in the middle of a set; a whole
+// set played in two windows and watched in a third. No save file changes, and no secret is shown
+// or logged. And `quarvel2 --online HOST:PORT --name NAME` as a real program.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sqlite3.h>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolButton>
 #include <chrono>
@@ -35,6 +37,7 @@
 #include "common/server_process.h"
 #include "mainwindow.h"
 #include "net/lobby_client.h"
+#include "net/online_game.h"
 #include "online.h"
 #include "replays.h"
 #include "replay/replay.h"
@@ -321,6 +324,122 @@ TEST(OnlineWindow, PlayersMeetChallengePickTheirCharactersAndAreWatched) {
     for (Side* s : {&a, &b, &c}) EXPECT_TRUE(s->CloseAndKeptTheSave()) << "nothing online touches the save file";
 }
 
+// A whole set in the windows: Alice challenges, Bob accepts, both pick; the set runs in both
+// windows (the set's World shown, the title naming the opponent with the round trip and the input
+// delay) while Alice's keys press her pad down every tick, Bob's none; Carol watches it in hers.
+// All three end on the same tick and state, both players see the same result with both rating
+// changes, and all are back in the lobby. The windows are ticked as fast as they go (a tick of
+// 2 ms for the set's time sync), so that a set of thousands of ticks takes seconds.
+TEST(OnlineWindow, ASetPlayedInTwoWindowsAndWatchedInAThirdEndsTheSameInAll) {
+    TempDir dir("/tmp/quarvel-online-XXXXXX");
+    ServerProcess server(dir, "play");
+    ASSERT_NO_FATAL_FAILURE(server.Start());
+    Side a("play_a"), b("play_b"), c("play_c");
+    for (Side* s : {&a, &b}) s->online().tick_ms = 2;
+    ASSERT_NO_FATAL_FAILURE(a.Join(server.port, "Alice"));
+    ASSERT_NO_FATAL_FAILURE(b.Join(server.port, "Bob"));
+    ASSERT_NO_FATAL_FAILURE(c.Join(server.port, "Carol"));
+    ASSERT_TRUE(RunEventsUntil([&] { return a.Sees("Bob", Status::Idle) && c.Sees("Alice", Status::Idle); }));
+    ASSERT_TRUE(a.online().Challenge("Bob"));
+    ASSERT_TRUE(RunEventsUntil([&] { return !b.online().offers().empty(); }));
+    b.lobby()->accept->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return a.choose() && b.choose(); }));
+    a.choose()->portraits[0]->click();
+    b.choose()->portraits[3]->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return a.online().playing() && b.online().playing(); }));
+    EXPECT_FALSE(a.lobby()->isVisible()) << "the set is shown, the lobby waits";
+    EXPECT_EQ(&a.online().Current(), &a.online().set_game()->world());
+    EXPECT_TRUE(a.window->Action("Leave Online Set")->isEnabled());
+    EXPECT_FALSE(a.window->Action("VS Mode")->isEnabled());
+
+    ASSERT_TRUE(RunEventsUntil([&] { return c.online().lists().sets.size() == 1; }));
+    ASSERT_TRUE(c.lobby()->SelectSet(c.online().lists().sets.begin()->first));
+    c.lobby()->watch->click();
+
+    const auto give_up = Clock::now() + std::chrono::seconds(240);
+    bool titled = false;
+    while ((a.online().showing() || b.online().showing() || c.online().showing() || c.online().watching()) &&
+           Clock::now() < give_up) {
+        if (a.online().playing()) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, "v");
+            QApplication::sendEvent(a.window.get(), &down);
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_V, Qt::NoModifier, "v");
+            QApplication::sendEvent(a.window.get(), &up);
+        }
+        for (Side* s : {&a, &b, &c}) s->window->Tick();
+        if (!titled && a.online().playing() && a.window->windowTitle().contains("round trip")) {
+            titled = true;
+            EXPECT_TRUE(a.window->windowTitle().startsWith("Quarvel2 - Online - Playing Bob: "))
+                << a.window->windowTitle().toStdString();
+            EXPECT_TRUE(b.window->windowTitle().contains("Alice")) << b.window->windowTitle().toStdString();
+            EXPECT_TRUE(a.window->findChild<QLabel*>("KeyHint")->text().contains("input delay"));
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    ASSERT_FALSE(a.online().showing() || b.online().showing() || c.online().showing()) << "the set did not end";
+    EXPECT_TRUE(titled);
+    ASSERT_TRUE(RunEventsUntil([&] { return a.box() && b.box() && !a.online().match() && !b.online().match(); }));
+
+    // The same result and rating changes for both, and for the watcher.
+    const QString result = a.box()->text();
+    EXPECT_EQ(b.box()->text(), result);
+    const bool alice_won = result.startsWith("Alice won");
+    EXPECT_TRUE(alice_won || result.startsWith("Bob won")) << result.toStdString();
+    EXPECT_TRUE(result.contains(QRegularExpression("Alice 1500 -> \\d+\\?, Bob 1500 -> \\d+\\?"))) << result.toStdString();
+    EXPECT_EQ(c.lobby()->note->text(), result);
+    EXPECT_EQ(a.online().rating().rating > 1500, alice_won);
+    EXPECT_EQ(b.online().rating().rating > 1500, !alice_won);
+    // The same end everywhere.
+    EXPECT_GT(a.online().last_ticks(), 0u);
+    EXPECT_NE(a.online().last_hash(), 0u);
+    for (Side* s : {&b, &c}) {
+        EXPECT_EQ(s->online().last_ticks(), a.online().last_ticks());
+        EXPECT_EQ(s->online().last_hash(), a.online().last_hash());
+    }
+    // Back in the lobby, the own game at the title.
+    for (Side* s : {&a, &b, &c}) {
+        ASSERT_NE(s->lobby(), nullptr);
+        EXPECT_TRUE(s->lobby()->isVisible());
+        EXPECT_EQ(s->window->windowTitle(), "Quarvel2");
+        EXPECT_FALSE(s->window->Action("Leave Online Set")->isEnabled());
+        EXPECT_EQ(&s->online().Current(), s->world.get());
+    }
+    for (Side* s : {&a, &b, &c}) EXPECT_TRUE(s->CloseAndKeptTheSave()) << "nothing online touches the save file";
+}
+
+// The server killed in the middle of a set: the message, and the own game at the title.
+TEST(OnlineWindow, AServerKilledDuringASetShowsTheMessageAndTheTitle) {
+    TempDir dir("/tmp/quarvel-online-XXXXXX");
+    ServerProcess server(dir, "killed");
+    ASSERT_NO_FATAL_FAILURE(server.Start());
+    Side a("killed_a"), b("killed_b");
+    for (Side* s : {&a, &b}) s->online().tick_ms = 2;
+    ASSERT_NO_FATAL_FAILURE(a.Join(server.port, "Alice"));
+    ASSERT_NO_FATAL_FAILURE(b.Join(server.port, "Bob"));
+    ASSERT_TRUE(RunEventsUntil([&] { return a.Sees("Bob", Status::Idle); }));
+    ASSERT_TRUE(a.online().Challenge("Bob"));
+    ASSERT_TRUE(RunEventsUntil([&] { return !b.online().offers().empty(); }));
+    b.online().AnswerOffer(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return a.choose() && b.choose(); }));
+    a.online().Choose(1);
+    b.online().Choose(2);
+    ASSERT_TRUE(RunEventsUntil([&] { return a.online().playing() && b.online().playing(); }));
+    for (int i = 0; i < 50; ++i)
+        for (Side* s : {&a, &b}) s->window->Tick();
+    server.Kill();
+    ASSERT_TRUE(RunEventsUntil([&] { return !a.online().busy(); }, 60));
+    EXPECT_FALSE(a.online().showing());
+    ASSERT_NE(a.box(), nullptr);
+    EXPECT_EQ(a.box()->text().toStdString(),
+              "The connection to the server 127.0.0.1:" + std::to_string(server.port) + " was lost.");
+    EXPECT_EQ(a.lobby(), nullptr);
+    EXPECT_EQ(&a.online().Current(), a.world.get());
+    EXPECT_EQ(a.window->windowTitle(), "Quarvel2");
+    EXPECT_TRUE(a.world->shell.Scene == SceneReset || a.world->shell.Scene == SceneBootLogo)
+        << int(a.world->shell.Scene);
+    for (Side* s : {&a, &b}) EXPECT_TRUE(s->CloseAndKeptTheSave());
+}
+
 TEST(OnlineWindow, QuickMatchShowsTheTimeWaitedAndCancels) {
     TempDir dir("/tmp/quarvel-online-XXXXXX");
     ServerProcess server(dir, "quick");
@@ -503,7 +622,9 @@ TEST(OnlineWindow, AServerThatGoesAwayShowsTheMessageAndTheTitle) {
         ASSERT_NE(a.box(), nullptr);
         EXPECT_EQ(a.box()->text().toStdString(), said);
         EXPECT_EQ(a.box()->parentWidget(), a.window.get());
-        EXPECT_EQ(a.world->shell.Scene, SceneReset) << "on the way to the title";
+        // On the way to the title (the window's own tick may have taken it a step further).
+        EXPECT_TRUE(a.world->shell.Scene == SceneReset || a.world->shell.Scene == SceneBootLogo)
+            << int(a.world->shell.Scene);
         EXPECT_EQ(a.world->shell.GameMode, ModeNone);
         EXPECT_TRUE(a.CloseAndKeptTheSave());
     }
