@@ -160,7 +160,11 @@ void MainWindow::UpdateMenuState() {
 
 QString MainWindow::KeyHint() const {
     if (replays_->watching()) return "Replay: Space pause, Right one tick, F faster, R restart, Escape back to the game";
-    if (netplay_->playing()) return "Network VS: either key set plays your side  |  Game > Leave Network VS";
+    // The line's round trip and input delay (or the wait for a silent opponent) first: the status
+    // line is where a player looks while playing.
+    if (netplay_->playing())
+        return "Network VS: " + QString::fromStdString(netplay_->Status()) +
+               "  |  either key set plays your side  |  Game > Leave Network VS";
     if (online_->playing())
         return QString::fromStdString(online_->SetStatus()) + "  |  either key set plays your side  |  Game > Leave Online Set";
     if (online_->showing()) return QString::fromStdString(online_->SetStatus()) + "  |  Game > Leave Online Set";

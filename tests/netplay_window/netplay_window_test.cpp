@@ -29,6 +29,7 @@
 #include "controls.h"
 #include "mainwindow.h"
 #include "netplay.h"
+#include "replays.h"
 #include "replay/state.h"
 #include "replay/store.h"
 #include "shell/frame.h"
@@ -236,7 +237,8 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
         EXPECT_EQ(s->world->save.HighScores[0], 900000);
         EXPECT_EQ(s->window->windowTitle(), "Quarvel2");
     }
-    // Each side's record of the set is in the replays, and replays.
+    // Each side's record of the set is in the replays (stored away from the frame tick), and replays.
+    for (Side* s : {&a, &b}) s->window->Replays().FlushRecordings();
     const auto records = replay::List(replay::ReplaysDir());
     ASSERT_EQ(records.size(), records_before + 2);
     for (size_t i = 0; i < 2; ++i) {
@@ -297,11 +299,13 @@ TEST(NetPlayWindow, ASilentOpponentIsWaitedForInTheTitleAndTheSetGoesOn) {
         {&b}, [&] { return title().find("Waiting for the opponent") != std::string::npos; }, 5))
         << title();
     EXPECT_EQ(title().rfind("Quarvel2 - Network VS - ", 0), 0u) << title();
+    EXPECT_NE(b.window->KeyHint().indexOf("Waiting for the opponent"), -1) << "the status line too";
     EXPECT_TRUE(b.net().playing()) << "waited for, not given up";
     // Back again: both play on, and the title shows the line again.
     ASSERT_TRUE(TickUntil(
         {&a, &b}, [&] { return title().find("Connected: ") != std::string::npos; }, 5))
         << title();
+    EXPECT_NE(b.window->KeyHint().indexOf("ms round trip, input delay"), -1) << b.window->KeyHint().toStdString();
     const uint32_t t = b.net().game()->session().tick();
     ASSERT_TRUE(TickUntil(
         {&a, &b}, [&] { return b.net().game()->session().tick() > t + 20 && a.net().game()->session().tick() > t + 20; },
