@@ -12,7 +12,7 @@ packages=(
   iproute2 nftables iptables libnetfilter-queue-dev
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
-  file dpkg-dev desktop-file-utils appstream man-db
+  file dpkg-dev desktop-file-utils appstream man-db lintian
   clang libclang-rt-dev
   emscripten nodejs chromium fluidsynth opus-tools
 )

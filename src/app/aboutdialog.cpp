@@ -57,7 +57,7 @@ AboutDialog::AboutDialog(World& world, QWidget* parent)
 
     Text(panel, "Label1", "Quarvel2", 80, 32, 32);
     Text(panel, "Label2", "Pipe Digger Battle", 104, 8, 0);
-    Text(panel, "Label3", "Version 1.0", 192, 64, 0);
+    Text(panel, "Label3", "Version " QUARVEL_VERSION, 192, 64, 0);
     Text(panel, "Label4", "Link the pipes and dig,", 24, 104, 16);
     Text(panel, "Label5", "first to the goal wins!", 24, 128, 16);
 

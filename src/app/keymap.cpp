@@ -31,7 +31,8 @@ int RoleVirtualKey(int player, int role) {
 }
 
 bool IsReservedKey(int key) {
-    return key == Qt::Key_P || key == Qt::Key_Pause || key == Qt::Key_F11 || key == Qt::Key_Escape;
+    return key == Qt::Key_P || key == Qt::Key_Pause || key == Qt::Key_F11 || key == Qt::Key_Escape ||
+           key == Qt::Key_F1;
 }
 
 QString KeyName(int key) {

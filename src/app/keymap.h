@@ -14,7 +14,7 @@ const char* RoleName(int role);   // "Up", "Down", "Left", "Right", "Button"
 uint8_t RoleBit(int role);        // the pad bit
 int RoleVirtualKey(int player, int role);  // the original key of that player and bit
 
-// Keys that belong to the window (pause, full screen) and never to a player.
+// Keys that belong to the window (pause, full screen, How to Play) and never to a player.
 bool IsReservedKey(int qt_key);
 // What a key is called in the controls dialog and the settings file ("T", "Up", "Shift").
 QString KeyName(int qt_key);

@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +87,11 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     replays_->SetFolder(replay::ReplaysDir());
     netplay_ = std::make_unique<NetPlayHost>(*this, world_, audio_, exe_dir);
     BuildMenu();
+    // The status line under the picture names the keys that act now.
+    hint_ = new QLabel(statusBar());
+    hint_->setObjectName("KeyHint");
+    statusBar()->addWidget(hint_, 1);
+    statusBar()->setSizeGripEnabled(false);
 
     world_.window = this;
     world_.audio = &audio_;
@@ -128,7 +135,8 @@ void MainWindow::BuildMenu() {
     game->addSeparator();
     add(game, "1P Mode", Menu1pClick);
     add(game, "VS Mode", MenuVsClick);
-    add(game, "Plactice", MenuPlacticeClick);
+    // The mode select's own word; "Plactice" stays the command's name (headless scripts, replays).
+    actions_["Plactice"] = add(game, "Practice", MenuPlacticeClick);
     game->addSeparator();
     add(game, "Record", MenuRecordsClick);
     replays_->AddMenu(game);
@@ -138,6 +146,7 @@ void MainWindow::BuildMenu() {
     add(game, "Exit", menuexit);
     QMenu* option = menuBar()->addMenu("Option");
     add(option, "Rule", menuruleClick);
+    AddDifficultyAndVolume(option);
     actions_["Controls..."] = option->addAction("Controls...", this, [this] { OpenControlsDialog(); });
     option->addSeparator();
     QMenu* screen = option->addMenu("Screen");
@@ -154,6 +163,7 @@ void MainWindow::BuildMenu() {
     add(sound, "SE ON", menuseonclick, true);
     add(sound, "BGM ON", menubgmonclick, true);
     QMenu* help = menuBar()->addMenu("Help");
+    AddHelp(help);
     add(help, "About Quarvel2...", MenuAboutClick);
 }
 
@@ -163,6 +173,9 @@ QAction* MainWindow::Action(const QString& caption) const {
 }
 
 void MainWindow::Tick() {
+    // What the last tick left: which menu items do something now, which keys act.
+    UpdateMenuState();
+    UpdateKeyHint();
     // A replay being watched takes the tick; the player's own game waits.
     if (replays_->Tick()) return;
     // Pads, like keys, set their bits before the frame reads them.
@@ -211,8 +224,10 @@ void MainWindow::Present(const Picture& back, int dx, int dy) {
         QTimer::singleShot(0, this, [this] { PrepareCanvas(world_); });
     }
     // Between this frame and the next tick: a picture the next match set-up will need, decoded
-    // now rather than within the set-up's tick.
-    QTimer::singleShot(0, this, [this] { WarmPictures(world_, 1); });
+    // now rather than within the set-up's tick; else one the demo or a later match may pick.
+    QTimer::singleShot(0, this, [this] {
+        if (WarmPictures(world_, 1) == 0) WarmMatchPictures();
+    });
     if (exit_after_first_frame_) {
         exit_after_first_frame_ = false;
         rusage use{};
@@ -225,6 +240,18 @@ void MainWindow::Present(const Picture& back, int dx, int dy) {
     }
 }
 
+void MainWindow::WarmMatchPictures() {
+    // Every stage and every character sheet, one per idle gap: the demo picks them at random, so
+    // decoded on first use they would arrive a few at a time all through the first hour (the
+    // resident size growing with them) and cost their set-up's tick; all of them are 4 MB.
+    for (int i = 0; i < 8; ++i)
+        for (Pic p : {Pic(int(Pic::imgstg0) + i), Pic(int(Pic::imgkez0) + i)})
+            if (!PictureDecoded(p)) {
+                GetPicture(p);
+                return;
+            }
+}
+
 QImage MainWindow::LastFrame() const {
     if (back_ == nullptr) return {};
     return WrapBackBuffer(*back_).copy();
@@ -235,10 +262,11 @@ void MainWindow::SetTimerInterval(int ms) {
 }
 
 int MainWindow::ChromeHeight() const {
-    // The client area is the central widget; the menu bar sits above it.
-    if (!isVisible()) return menuBar()->sizeHint().height();
+    // The client area is the central widget; the menu bar sits above it, the status line below.
+    const int bars = menuBar()->sizeHint().height() + (hint_ ? statusBar()->sizeHint().height() : 0);
+    if (!isVisible()) return bars;
     const int measured = height() - screen_->height();
-    return measured > 0 ? measured : menuBar()->sizeHint().height();
+    return measured > 0 ? measured : bars;
 }
 
 void MainWindow::ApplyClientSize() {
@@ -270,6 +298,7 @@ void MainWindow::ApplySettings(const PlayerSettings& s) {
     if (!s.se_on && world_.shell.menu.SeOnChecked) menuseonclick(world_);
     if (!s.bgm_on && world_.shell.menu.BgmOnChecked) menubgmonclick(world_);
     bgm_wanted_ = s.bgm_on;
+    ApplyPlayerChoices(s);
 }
 
 PlayerSettings MainWindow::CurrentSettings() const {
@@ -281,6 +310,10 @@ PlayerSettings MainWindow::CurrentSettings() const {
     s.maximized = isMaximized();
     s.se_on = world_.shell.menu.SeOnChecked;
     s.bgm_on = world_.shell.menu.BgmOnEnabled ? world_.shell.menu.BgmOnChecked : bgm_wanted_;
+    s.effects_volume = effects_volume_;
+    s.music_volume = music_volume_;
+    s.level = world_.panel.UpDown1;
+    s.help_seen = help_seen_;
     return s;
 }
 
@@ -328,11 +361,12 @@ void MainWindow::SyncWidgets() {
     screen_->setEnabled(world_.shell.MainEnabled);
     // A network game: nothing that would change the simulation, nothing that would hold it.
     const bool session = netplay_ && netplay_->busy();
-    for (const char* caption : {"Title", "1P Mode", "VS Mode", "Plactice", "Record", "Replays...", "Network VS...",
+    for (const char* caption : {"Title", "1P Mode", "VS Mode", "Practice", "Record", "Replays...", "Network VS...",
                                 "Rule", "Controls...", "About Quarvel2..."})
         if (QAction* a = Action(caption)) a->setEnabled(!session);
     if (QAction* a = Action("Leave Network VS")) a->setEnabled(session);
     if (session && panel_) panel_->hide();
+    UpdateMenuState();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -361,6 +395,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     timer_.stop();
     netplay_->Leave();  // the opponent hears of it at once
+    replays_->KeepAbandoned();  // a match left by closing the window is kept, like one left by a menu
     formclose(world_);
     about_->hide();
     event->accept();

@@ -3,17 +3,21 @@
 #pragma once
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "helpdialog.h"
 #include "host_api.h"
 #include "screen_fit.h"
 #include "settings.h"
 
 class QAction;
 class QKeyEvent;
+class QLabel;
+class QMenu;
 
 namespace quarvel::app {
 
@@ -24,6 +28,7 @@ class NetPlayHost;
 class ReplayHost;
 class RulePanel;
 class ScreenWidget;
+class VolumeDialog;
 
 class MainWindow : public QMainWindow, public WindowHost {
 public:
@@ -70,6 +75,19 @@ public:
     ReplayHost& Replays() { return *replays_; }
     NetPlayHost& NetPlay() { return *netplay_; }
 
+    // Beyond the original (mainwindow_help.cpp): How to Play, key hints, volume, difficulty.
+    // "Help > How to Play" (F1) and "Help > Keys" (window-modal; the game pauses while they are up).
+    HelpDialog* OpenHelp(HelpDialog::Page page);
+    HelpDialog* Help() const { return help_; }  // the one open, or null
+    // "Option > Volume..." (window-modal; the game pauses while it is up).
+    VolumeDialog* OpenVolumeDialog();
+    // "Option > Difficulty": the rule panel's Level, 0 VeryEasy .. 4 VeryHard.
+    void SetLevel(int level);
+    // The keys that act now, as the status line under the picture shows them.
+    QString KeyHint() const;
+    // A menu of the menu bar is open (the game waits, as when the window loses the foreground).
+    bool MenuOpen() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -88,6 +106,15 @@ private:
     void ApplyControlsDialog(int result);
     void FinishLeavingFullScreen();
     void PlacePanel();
+    void WarmMatchPictures();  // decodes one stage or character sheet not decoded yet
+    void AddDifficultyAndVolume(QMenu* option);
+    void ApplyPlayerChoices(const PlayerSettings& s);  // volume, difficulty, How to Play seen
+    void AddHelp(QMenu* help);
+    void UpdateMenuState();
+    void UpdateKeyHint();
+    // After a menu or a dialog that held the game closes: the next tick comes at the usual pace.
+    void ResumeIfFree();
+    bool Holding() const;  // a menu or a help or volume window holds the game
 
     World& world_;
     AudioHost& audio_;
@@ -114,6 +141,12 @@ private:
     bool leaving_fullscreen_ = false;  // the window is still settling back to its size
     bool was_maximized_ = false;
     QPoint windowed_pos_;
+    // mainwindow_help.cpp
+    QPointer<HelpDialog> help_;
+    QPointer<VolumeDialog> volume_;
+    QLabel* hint_ = nullptr;
+    int effects_volume_ = 100, music_volume_ = 100;
+    bool help_seen_ = false;
 };
 
 }  // namespace quarvel::app

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "controls.h"
@@ -34,7 +35,7 @@ bool MainWindow::PadsAccepted() const {
            !controls_->dialog_open;
 }
 
-bool MainWindow::Paused() const { return controls_ && (controls_->paused || controls_->dialog_open); }
+bool MainWindow::Paused() const { return controls_ && (controls_->paused || controls_->dialog_open || Holding()); }
 
 void MainWindow::TogglePause() {
     if (!world_.shell.MainEnabled) return;  // the About box holds the window
@@ -61,6 +62,10 @@ bool MainWindow::WindowKey(QKeyEvent* k) {
         if (!k->isAutoRepeat()) TogglePause();
         return true;
     }
+    if (key == Qt::Key_F1) {
+        if (!k->isAutoRepeat()) OpenHelp(HelpDialog::Page::HowToPlay);
+        return true;
+    }
     return false;
 }
 
@@ -79,12 +84,14 @@ void MainWindow::SetFullScreen(bool on) {
         leaving_fullscreen_ = false;
         windowed_pos_ = pos();
         menuBar()->hide();
+        if (hint_) statusBar()->hide();
         showFullScreen();
         // Also where no window manager does it for us.
         if (QScreen* s = screen()) setGeometry(s->geometry());
     } else {
         leaving_fullscreen_ = true;
         menuBar()->show();
+        if (hint_) statusBar()->show();
         if (was_maximized_) {
             showMaximized();
         } else {
@@ -148,6 +155,7 @@ void MainWindow::ApplyControlsDialog(int result) {
         c.settings.keys = c.keys;
         c.settings.pad_guids = c.pads.Preferred();
         SaveControlsSettings(c.settings);
+        if (help_) help_->SetKeys(c.keys);
     }
     controls_->dialog_open = false;
     controls_dialog_ = nullptr;  // deletes itself on close

@@ -219,6 +219,16 @@ void ReplayHost::BeforeGameTick() {
 void ReplayHost::AfterGameTick() {
     if (dir.empty()) return;
     recorder_.AfterTick(game_);
+    StoreFinished();
+}
+
+void ReplayHost::KeepAbandoned() {
+    if (dir.empty()) return;
+    recorder_.Abandon();
+    StoreFinished();
+}
+
+void ReplayHost::StoreFinished() {
     replay::Replay r;
     while (recorder_.TakeFinished(r)) storer_.Add(dir, std::move(r));
 }
@@ -317,8 +327,13 @@ void ReplayHost::UpdateTitle() {
     if (!watch_) return;
     const Watching& v = *watch_;
     const QString state = v.player.done() ? "end" : v.paused ? "paused" : QString("%1x").arg(v.speed);
-    window_.setWindowTitle(QString("Quarvel2 - Replay (%1) - Space pause, Right step, F speed, R restart, Esc back")
-                               .arg(state));
+    // At the end, who won it.
+    QString winner;
+    const uint8_t w = v.replay.header.winner;
+    if (v.player.done() && (w == replay::WinnerLeft || w == replay::WinnerRight))
+        winner = " - Winner: " + QString::fromStdString(replay::WinnerText(v.replay.header));
+    window_.setWindowTitle(QString("Quarvel2 - Replay (%1)%2 - Space pause, Right step, F speed, R restart, Esc back")
+                               .arg(state, winner));
 }
 
 World& ReplayHost::Current() { return watch_ ? *watch_->world : game_; }

@@ -86,6 +86,8 @@ public:
     // Around the game's own tick: records every match (not the demo) into the folder.
     void BeforeGameTick();
     void AfterGameTick();
+    // The window closes: a match being recorded is kept, marked abandoned.
+    void KeepAbandoned();
 
     // "Game > Replays..."
     void AddMenu(QMenu* game_menu);
@@ -109,6 +111,7 @@ public:
 
 private:
     void UpdateTitle();
+    void StoreFinished();  // writes the recordings that ended
     struct Watching;
     MainWindow& window_;
     World& game_;

@@ -161,8 +161,47 @@ RulePanel::RulePanel(World& world, QWidget* parent) : QFrame(parent), world_(wor
     check_[3] = Check(extra, "CheckBox4", "GaugeFull", 8, 104, 94, &PanelState::CheckBox4);
     check_[5] = Check(extra, "CheckBox6", "Gravity", 104, 104, 116, &PanelState::CheckBox6);
     caption_[4]->raise();
+    AddToolTips();
 
     SyncFromWorld();
+}
+
+void RulePanel::AddToolTips() {
+    // What each option does, for a player who has never seen these names; the extra options also
+    // say which digger's story unlocks them.
+    const struct {
+        std::initializer_list<const char*> names;
+        const char* tip;
+    } tips[] = {
+        {{"Label1", "UpDown1", "StaticText1"},
+         "Level: how quickly the computer reacts, and how long a match lasts (20 seconds less per step "
+         "up). The same as Option > Difficulty."},
+        {{"Label2", "UpDown2", "StaticText2"}, "Point: how many matches a side must win to take the set (1 to 3)."},
+        {{"GroupBox1"}, "MouseControl: pointing at your own field with the mouse steers your cursor."},
+        {{"CheckBox1"}, "The mouse steers the left player's cursor over the left field."},
+        {{"CheckBox2"}, "The mouse steers the right player's cursor over the right field."},
+        {{"CheckBox3"}, "BackGround: the stage picture shows behind the fields (off: plain fields)."},
+        {{"GroupBox2"}, "ExtraOption: each is unlocked by finishing the 1P story with one digger."},
+        {{"Label4", "UpDown3", "StaticText3"}, "Rate: how strong attacks are, from x0.0 (none) to x2.0. Unlocked by Ramy."},
+        {{"Label3", "ScrollBar1", "StaticText4"},
+         "DeepLevel, left player: the depth to start at (0 to 18; the goal is 26). Deeper starts make the "
+         "match shorter. Unlocked by Boma."},
+        {{"ScrollBar2", "StaticText5"}, "DeepLevel, right player: the depth to start at (0 to 18). Unlocked by Boma."},
+        {{"CheckBox9"},
+         "GoalLine: at depth 26, win by emptying the six rows above the goal line (off: by reaching the "
+         "bottom row). Unlocked by Mimi."},
+        {{"CheckBox8"}, "HI-Speed: the diggers walk twice as fast. Unlocked by Lezy."},
+        {{"CheckBox5"},
+         "Command: the diggers' commands pay out (off: only the third command still fills the gauge). "
+         "Unlocked by Gen."},
+        {{"CheckBox7"}, "AllJelly: every pipe is linked at once, joined or not. Unlocked by Phew."},
+        {{"CheckBox4"}, "GaugeFull: the special gauge stays full after a special move. Unlocked by Acha."},
+        {{"CheckBox6"}, "Gravity: pieces also fall while the digger walks (off: only while it rests). Unlocked by Goo."},
+        {{"Button1"}, "Close the panel; the options are taken as they stand."},
+    };
+    for (const auto& t : tips)
+        for (const char* name : t.names)
+            if (QWidget* w = findChild<QWidget*>(name)) w->setToolTip(t.tip);
 }
 
 void RulePanel::SyncFromWorld() {

@@ -26,6 +26,7 @@ private:
                      bool PanelState::*checked);
     UpDownPair* UpDown(QWidget* parent, const char* name, int x, int y, int lo, int hi, int PanelState::*value);
     QScrollBar* Bar(QWidget* parent, const char* name, int x, int y, int PanelState::*value);
+    void AddToolTips();
 
     World& world_;
     bool syncing_ = false;  // the widgets are being set from the model: do not write it back

@@ -23,6 +23,15 @@ bool ReadBool(const ini::File& f, const char* key, bool fallback) {
     return fallback;
 }
 
+// A number written by hand may be anything; only a whole number in range counts.
+int ReadInt(const ini::File& f, const char* key, int lo, int hi, int fallback) {
+    const std::optional<std::string> text = f.Get(key);
+    if (!text) return fallback;
+    bool ok = false;
+    const int v = QString::fromStdString(*text).trimmed().toInt(&ok);
+    return ok && v >= lo && v <= hi ? v : fallback;
+}
+
 }  // namespace
 
 std::string SettingsPath() {
@@ -81,6 +90,10 @@ PlayerSettings SettingsStore::Load() const {
     out.maximized = ReadBool(*f, "window/maximized", out.maximized);
     out.se_on = ReadBool(*f, "sound/se", out.se_on);
     out.bgm_on = ReadBool(*f, "sound/bgm", out.bgm_on);
+    out.effects_volume = ReadInt(*f, "sound/effects_volume", 0, 100, out.effects_volume);
+    out.music_volume = ReadInt(*f, "sound/music_volume", 0, 100, out.music_volume);
+    out.level = ReadInt(*f, "rules/level", 0, 4, out.level);
+    out.help_seen = ReadBool(*f, "help/seen", out.help_seen);
     return out;
 }
 
@@ -94,6 +107,10 @@ bool SettingsStore::Save(const PlayerSettings& p) {
             f.Set("window/maximized", p.maximized ? "true" : "false");
             f.Set("sound/se", p.se_on ? "true" : "false");
             f.Set("sound/bgm", p.bgm_on ? "true" : "false");
+            f.Set("sound/effects_volume", std::to_string(p.effects_volume));
+            f.Set("sound/music_volume", std::to_string(p.music_volume));
+            f.Set("rules/level", std::to_string(p.level));
+            f.Set("help/seen", p.help_seen ? "true" : "false");
         },
         error_);
 }

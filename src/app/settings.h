@@ -34,6 +34,10 @@ struct PlayerSettings {
     bool maximized = false;
     bool se_on = true;
     bool bgm_on = true;
+    int effects_volume = 100;  // percent, 0..100
+    int music_volume = 100;    // percent, 0..100
+    int level = 2;             // the rule panel's Level (difficulty), 0 VeryEasy .. 4 VeryHard
+    bool help_seen = false;    // How to Play has been shown once by itself
 };
 
 class SettingsStore {

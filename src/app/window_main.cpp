@@ -1,10 +1,13 @@
 // The game window's main, in the window module: everything of a run that needs Qt or SDL.
 #include <QApplication>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fatal.h"
 #include "host_api.h"
@@ -15,6 +18,52 @@
 #include "settings.h"
 #include "window_module.h"
 
+namespace {
+
+// Qt ends a run it cannot open a window for (no display, an X server that does not answer) with
+// an abort and a paragraph on reinstalling. While the application starts, its messages are held
+// back: a fatal one becomes one line and exit code 1, as for anything else that stops the game;
+// the others are shown once the window system is up.
+struct HeldMessage {
+    QtMsgType type;
+    QString text;
+};
+std::vector<HeldMessage> g_held;
+QtMessageHandler g_usual = nullptr;
+bool g_display_option = false;  // -display given on the command line
+
+// Why there is no window, in a few words.
+std::string NoWindowReason(const QString& fatal) {
+    // A platform asked for by name (-platform, QT_QPA_PLATFORM) that Qt does not have.
+    for (const HeldMessage& m : g_held)
+        if (m.text.contains("Could not find the Qt platform plugin")) return m.text.simplified().toStdString();
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!g_display_option && (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
+        return "no display (DISPLAY is not set); quarvel2 --headless runs without one";
+    // Qt's own reason, such as "could not connect to display :9", said before it gave up.
+    for (const HeldMessage& m : g_held)
+        if (m.text.contains("display", Qt::CaseInsensitive)) return m.text.simplified().toStdString();
+    return fatal.section('\n', 0, 0).simplified().toStdString();
+}
+
+void HoldStartMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "quarvel2: cannot open the game window: %s\n", NoWindowReason(text).c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    g_held.push_back({type, text});
+}
+
+void ShowHeldMessages() {
+    qInstallMessageHandler(g_usual);
+    for (const HeldMessage& m : g_held) g_usual(m.type, QMessageLogContext(), m.text);
+    g_held.clear();
+}
+
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) int quarvel2_window_main(int argc, char** argv, const char* exe_dir_c,
                                                                           const char* replay_c) {
     static_assert(std::is_same_v<decltype(&quarvel2_window_main), QuarvelWindowMain>);
@@ -24,7 +73,12 @@ extern "C" __attribute__((visibility("default"))) int quarvel2_window_main(int a
     const std::string data_dir = quarvel::FindDataDir(tried);
 
     quarvel::app::CatchQuitSignals();
+    for (int i = 1; i < argc; ++i)
+        g_display_option = g_display_option || std::strncmp(argv[i], "-display", 8) == 0 ||
+                           std::strncmp(argv[i], "--display", 9) == 0;
+    g_usual = qInstallMessageHandler(HoldStartMessages);
     QApplication app(argc, argv);  // takes Qt's own options (-platform, -display, -style ...)
+    ShowHeldMessages();
     QApplication::setApplicationName("Quarvel2");
     QApplication::setDesktopFileName("quarvel2");
     if (!replay.empty()) {

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "host_api.h"
 #include "platform/read_file.h"
 #include "soundfont.h"
+#include "volume.h"
 
 namespace quarvel::audio {
 
@@ -29,7 +33,7 @@ std::atomic<SdlAudioHost*> g_live_host{nullptr};
 
 void OnMusicFinished();
 
-class SdlAudioHost final : public AudioHost {
+class SdlAudioHost final : public AudioHost, public VolumeControl {
 public:
     SdlAudioHost() {
         // SDL's own SIGINT/SIGTERM handlers only post a quit event no one reads; the window
@@ -121,6 +125,21 @@ public:
         Mix_FreeMusic(music_);
         music_ = nullptr;
         music_bytes_.clear();
+#if defined(__GLIBC__)
+        // FluidSynth loads the whole soundfont with every track (some 15 MB in hundreds of
+        // thousands of small blocks) and frees it here. The freed pages go back to the system
+        // now, so the game's resident size falls back between tracks instead of keeping each
+        // track's high-water mark, and the heap does not creep up from track to track.
+        malloc_trim(0);
+#endif
+    }
+
+    void SetVolume(int effects_percent, int music_percent) override {
+        if (!device_) return;
+        auto level = [](int percent) { return (percent < 0 ? 0 : percent > 100 ? 100 : percent) * MIX_MAX_VOLUME / 100; };
+        Mix_Volume(-1, level(effects_percent));
+        // Kept by SDL_mixer for every track opened later as well.
+        Mix_VolumeMusic(level(music_percent));
     }
 
     void MusicRewind() override {

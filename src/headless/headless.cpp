@@ -120,6 +120,8 @@ std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::stri
             while (!caption.empty() && std::isspace(static_cast<unsigned char>(caption.front()))) caption.erase(0, 1);
             while (!caption.empty() && std::isspace(static_cast<unsigned char>(caption.back()))) caption.pop_back();
             if (caption.empty()) return fail("expected a menu caption");
+            // The Game menu's label; the command keeps its own name, which older scripts use.
+            if (caption == "Practice") caption = "Plactice";
             e.args = {caption};
         } else if (e.action == "panel") {
             // A rule-panel control by name and its new value; whether it is locked is only known

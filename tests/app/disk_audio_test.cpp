@@ -16,6 +16,7 @@
 
 #include "sdl_audio.h"
 #include "shell/sound.h"
+#include "volume.h"
 
 namespace quarvel::audio {
 namespace {
@@ -119,6 +120,29 @@ TEST(DiskAudio, AStartedTrackIsHeardAndItsEndComesBackToTheGame) {
     EXPECT_FALSE(dev.host().TakeMusicEnded());  // the report is delivered once
 }
 
+TEST(DiskAudio, TheVolumeReachesEffectsAndTheMusicThatPlaysNow) {
+    std::string missing;
+    if (!Assets(missing)) GTEST_SKIP() << "no generated sounds yet: missing " << missing;
+    DiskDevice dev;
+    ASSERT_TRUE(HasAudioDevice(dev.host()));
+    VolumeControl* volume = VolumeOf(dev.host());
+    ASSERT_NE(volume, nullptr);
+    World w;
+    w.audio = &dev.host();
+    w.shell.ExeDir = ExeDir;
+    // At zero both are silent, also a track opened after the volume was set.
+    volume->SetVolume(0, 0);
+    w.sound.SeRequest[0] = 3;
+    SoundTick(w);
+    w.sound.BgmTrack = 1;
+    StartMusic(w);
+    ASSERT_TRUE(w.shell.menu.BgmOnChecked) << "the music device failed to open";
+    EXPECT_FALSE(HeardWithin(dev.path(), 1.5));
+    // Turned up while the track plays: heard at once.
+    volume->SetVolume(0, 100);
+    EXPECT_TRUE(HeardWithin(dev.path(), 10.0));
+}
+
 TEST(DiskAudio, AMissingTrackSwitchesMusicOffAndAMissingEffectIsSilent) {
     DiskDevice dev;
     ASSERT_TRUE(HasAudioDevice(dev.host()));
@@ -179,6 +203,8 @@ TEST(DiskAudio, NoDeviceAtAllIsSilent) {
     auto host = CreateSdlAudioHost();
     ::unsetenv("SDL_AUDIODRIVER");
     EXPECT_FALSE(HasAudioDevice(*host));
+    ASSERT_NE(VolumeOf(*host), nullptr);
+    VolumeOf(*host)->SetVolume(50, 50);  // nothing to set, nothing breaks
     host->PlayEffect(ExeDir + "kez2se/kez2se00.wav");
     EXPECT_FALSE(host->MusicOpen(ExeDir + "kez2bgm/phew.mid"));
     EXPECT_FALSE(host->TakeMusicEnded());

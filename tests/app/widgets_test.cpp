@@ -272,6 +272,29 @@ TEST(RulePanelWidget, ModelChangesByTheGameShowInTheWidgets) {
     EXPECT_FALSE(f.Find<QCheckBox>("CheckBox2")->isChecked());
 }
 
+TEST(RulePanelWidget, EveryOptionSaysWhatItDoes) {
+    PanelFixture f;
+    const char* const controls[] = {"Label1", "UpDown1", "StaticText1", "Label2", "UpDown2", "StaticText2",
+                                    "GroupBox1", "CheckBox1", "CheckBox2", "CheckBox3", "Button1", "GroupBox2",
+                                    "Label4", "UpDown3", "StaticText3", "Label3", "ScrollBar1", "StaticText4",
+                                    "ScrollBar2", "StaticText5", "CheckBox9", "CheckBox8", "CheckBox5",
+                                    "CheckBox7", "CheckBox4", "CheckBox6"};
+    for (const char* name : controls) {
+        QWidget* w = f.panel->findChild<QWidget*>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_GT(w->toolTip().size(), 20) << name;
+    }
+    // A locked option says whose story unlocks it.
+    const struct {
+        const char* control;
+        const char* by;
+    } unlocks[] = {{"CheckBox7", "Phew"}, {"UpDown3", "Ramy"},   {"CheckBox8", "Lezy"},  {"CheckBox4", "Acha"},
+                   {"CheckBox9", "Mimi"}, {"CheckBox6", "Goo"}, {"ScrollBar1", "Boma"}, {"CheckBox5", "Gen"}};
+    for (const auto& u : unlocks)
+        EXPECT_TRUE(f.panel->findChild<QWidget*>(u.control)->toolTip().contains(QString("Unlocked by ") + u.by))
+            << u.control;
+}
+
 TEST(RulePanelWidget, OkHidesThePanel) {
     PanelFixture f;
     f.Show();
@@ -322,7 +345,8 @@ TEST(AboutDialogWidget, LayoutOfTheBox) {
     EXPECT_EQ(title->text(), "Quarvel2");
     EXPECT_TRUE(title->font().bold());
     EXPECT_EQ(title->font().pixelSize(), 32);
-    EXPECT_TRUE(d.findChild<QLabel*>("Label3")->text().contains("1.0"));
+    // The version the build gives --version, the package and the man page.
+    EXPECT_EQ(d.findChild<QLabel*>("Label3")->text(), "Version " QUARVEL_VERSION);
     for (const char* name : {"Label2", "Label3", "Label4", "Label5"}) {
         auto* l = d.findChild<QLabel*>(name);
         EXPECT_TRUE(l->font().bold()) << name;
@@ -369,6 +393,7 @@ TEST(MainWindowWidgets, AboutBoxStaysUsableWhileTheWindowIsDisabled) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry(), QRect(0, 0, 320, 224));
     world->shell.Scene = SceneModeSelect;
+    window.SyncWidgets();  // "Rule" acts on this screen: the menu item is enabled
     window.Action("Rule")->trigger();
     EXPECT_TRUE(panel->isVisible());
     window.Action("About Quarvel2...")->trigger();

@@ -39,6 +39,7 @@ TEST(KeyMap, SetSwapsWithinAPlayerAndRefusesTheOtherPlayersAndTheWindowsKeys) {
         {"Pause", 0, RoleUp, Qt::Key_Pause, KeyMap::SetResult::Reserved, Qt::Key_T, Qt::Key_F},
         {"F11", 0, RoleUp, Qt::Key_F11, KeyMap::SetResult::Reserved, Qt::Key_T, Qt::Key_F},
         {"Escape", 0, RoleUp, Qt::Key_Escape, KeyMap::SetResult::Reserved, Qt::Key_T, Qt::Key_F},
+        {"F1 (How to Play)", 1, RoleButton, Qt::Key_F1, KeyMap::SetResult::Reserved, Qt::Key_T, Qt::Key_F},
         {"no key", 0, RoleUp, 0, KeyMap::SetResult::Invalid, Qt::Key_T, Qt::Key_F},
         {"bad role", 0, 7, Qt::Key_W, KeyMap::SetResult::Invalid, Qt::Key_T, Qt::Key_F},
     };

@@ -64,6 +64,17 @@ TEST(Runner, MenuEventsAndUnknownCaptions) {
     EXPECT_NE(error.find("Nothing Here"), std::string::npos);
 }
 
+TEST(Runner, PracticeByTheMenusLabelOrTheCommandsName) {
+    for (const char* caption : {"Practice", "Plactice"}) {
+        Runner r(1, QUARVEL_BINARY_DIR);
+        std::string error;
+        auto events = ParseEvents(std::string("2 menu ") + caption + "\n", error);
+        ASSERT_TRUE(events) << error;
+        ASSERT_TRUE(r.RunUntil(3, *events, error)) << caption << ": " << error;
+        EXPECT_EQ(r.world().shell.GameMode, ModePractice) << caption;
+    }
+}
+
 TEST(Runner, SameSeedSameState) {
     std::string a, b, error;
     for (std::string* out : {&a, &b}) {

@@ -2,6 +2,7 @@
 // the sheets must fit their colour pictures, and every win quote must be typeable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -146,12 +147,70 @@ TEST(FrontArt, SheetMasksFitTheirColourPictures) {
             }
 }
 
-// The special move's name is ORed onto the panel: its slot must be pure black.
-TEST(FrontArt, CommandPanelsLeaveTheNameSlotBlack) {
+// The special move's name (72x8) is ORed onto the panel: its slot is pure black wherever a name
+// has colour, and the right panel's slot, whose last column falls on the frame's inner edge,
+// leaves the frame whole (the names keep that column blank).
+TEST(FrontArt, CommandPanelsLeaveTheNameSlotBlackAndTheirFramesWhole) {
     const Picture& clist = Get("imgclist");
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(Lit(clist, 71, 136 + 8 * c, 1, 8), 0) << "name " << c << " ends blank";
     for (int p = 0; p < 2; ++p) {
         const int x0 = p ? 14 : 4;
-        EXPECT_EQ(Lit(clist, x0, 64 * p + 44, 72, 8), 0) << "panel " << p;
+        EXPECT_EQ(Lit(clist, x0, 64 * p + 44, 71, 8), 0) << "panel " << p;
+        // The frame's right side (columns 85..87) in the slot's rows is as above and below them.
+        for (int y = 64 * p + 43; y < 64 * p + 52; ++y)
+            for (int x = 85; x < 88; ++x) EXPECT_EQ(clist.at(x, y), clist.at(x, 64 * p + 30)) << p << ": " << x << "," << y;
+    }
+}
+
+// The opening moves the title logo's lower part (sheet rows 368..431) down to screen y 150 and
+// then fills the story window (80, 56)..(239, 167) without clearing around it: the lower part
+// keeps its first 18 rows empty where the window lies, so the "PIPE DIGGER BATTLE" bar stays
+// whole below it.
+TEST(FrontArt, TheStoryWindowLeavesTheLogoBannerInSight) {
+    const Picture& opening = Get("imgopening");
+    EXPECT_EQ(Lit(opening, 80 - 32, 368, 160, 18), 0);
+    EXPECT_GT(Lit(opening, 0, 368 + 18, 256, 64 - 18), 1000) << "the bar is there, lower down";
+}
+
+// The title shows the background from row 112 on: its first row is sky, with no dark outline
+// of something cut off above (a run of dark pixels along the top edge).
+TEST(FrontArt, TheTitleStartsOnOpenSky) {
+    const Picture& opening = Get("imgopening");
+    int run = 0, longest = 0;
+    for (int x = 0; x < 320; ++x) {
+        const uint32_t c = opening.at(x, 112);
+        const int luma = int((c >> 16) & 255) * 3 + int((c >> 8) & 255) * 6 + int(c & 255);
+        run = luma < 10 * 60 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LE(longest, 3);
+}
+
+// The opponent intro centres the map on a stage and leaves black where the map runs out at its
+// left or right: no land reaches those edges and the sea darkens into that black toward them.
+TEST(FrontArt, TheMapsSeaDeepensIntoItsLeftAndRightEdges) {
+    const Picture& map = Get("imgmap");
+    auto luma = [&](int x, int y) {
+        const uint32_t c = map.at(x, y);
+        return int((c >> 16) & 255) * 3 + int((c >> 8) & 255) * 6 + int(c & 255);
+    };
+    for (int y = 0; y < map.h; ++y)
+        for (int x : {0, 1, map.w - 2, map.w - 1}) EXPECT_LT(luma(x, y), 10 * 24) << x << "," << y;
+    long inner = 0, edge = 0;
+    for (int y = 0; y < map.h; ++y) {
+        inner += luma(40, y) + luma(map.w - 41, y);
+        edge += luma(12, y) + luma(map.w - 13, y);
+    }
+    EXPECT_LT(edge, inner) << "darker toward the edge";
+}
+
+// On the 1P result screen the winner's portrait covers the bonus panel's labels from their 41st
+// column on: the words keep to their first 40.
+TEST(FrontArt, BonusLabelsStayClearOfTheResultPortrait) {
+    const Picture& letters = Get("imggmoji");
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(Lit(letters, 112, 136 + 16 * i, 40, 16), 20) << "label " << i;
+        EXPECT_EQ(Lit(letters, 152, 136 + 16 * i, 56, 16), 0) << "label " << i;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QProcess>
@@ -94,6 +95,28 @@ TEST(AppIcon, EveryHicolorSizeWithRoundedTransparentCorners) {
         EXPECT_EQ(icon.size(), QSize(size, size));
         EXPECT_LT(qAlpha(icon.pixel(0, 0)), 32) << size;  // the rounded corner, antialiased
         EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;
+    }
+}
+
+// Small icons are pixel art drawn at 16 pixels: every pixel opaque or clear, and the 32 and 48
+// pixel ones that picture enlarged by whole factors, with no smoothing.
+TEST(AppIcon, SmallSizesAreCrispPixelArt) {
+    const QImage base = QImage(QUARVEL_BINARY_DIR "/icons/16x16/apps/quarvel2.png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(base.size(), QSize(16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int a = qAlpha(base.pixel(x, y));
+            EXPECT_TRUE(a == 0 || a == 255) << x << "," << y << ": alpha " << a;
+        }
+    for (int factor : {2, 3}) {
+        const int size = 16 * factor;
+        const QImage big = QImage(QString(QUARVEL_BINARY_DIR "/icons/%1x%1/apps/quarvel2.png").arg(size))
+                               .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(big.size(), QSize(size, size));
+        int differ = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) differ += big.pixel(x, y) != base.pixel(x / factor, y / factor);
+        EXPECT_EQ(differ, 0) << size;
     }
 }
 
@@ -219,6 +242,40 @@ TEST(CommandLine, HelpAndVersionExitZero) {
     EXPECT_EQ(version.out.toStdString(), std::string("quarvel2 ") + QUARVEL_VERSION + "\n");
 }
 
+// Without a display to open the window on: one line on stderr and exit code 1, never Qt's abort.
+TEST(CommandLine, NoDisplayIsOneLineAndExitOne) {
+    QTemporaryDir home;
+    const struct {
+        const char* what;
+        QStringList args;
+        const char* display;  // null: unset
+        const char* says;
+    } cases[] = {
+        {"DISPLAY unset", {}, nullptr, "DISPLAY is not set"},
+        {"a display with no X server", {}, ":987", "987"},
+        {"-display of no X server", {"-display", ":986"}, nullptr, "986"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+        if (c.display) env.insert("DISPLAY", c.display);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) env.insert(name, home.path());
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        p.setProcessEnvironment(env);
+        p.start(QUARVEL_EXE, c.args);
+        ASSERT_TRUE(p.waitForFinished(60000)) << c.what;
+        const QString err = p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.what << ": " << err.toStdString();
+        EXPECT_EQ(p.exitCode(), 1) << c.what << ": " << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(err.startsWith("quarvel2: cannot open the game window: ")) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(c.says)) << c.what << ": " << err.toStdString();
+        EXPECT_FALSE(err.contains("Reinstalling")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(home.filePath("quarvel2/quarvel2.conf"))) << c.what << ": nothing written";
+    }
+}
+
 TEST(CommandLine, AnUnknownOptionIsOneLineAndExitTwo) {
     const Finished r = RunGame({"--bogus"});
     EXPECT_EQ(r.code, 2);
@@ -310,17 +367,29 @@ TEST(Settings, RoundTripAndDefaults) {
         EXPECT_FALSE(d.maximized);
         EXPECT_TRUE(d.se_on);
         EXPECT_TRUE(d.bgm_on);
+        EXPECT_EQ(d.effects_volume, 100);
+        EXPECT_EQ(d.music_volume, 100);
+        EXPECT_EQ(d.level, 2);
+        EXPECT_FALSE(d.help_seen);
     }
     app::PlayerSettings s;
     s.screen = app::PlayerSettings::Screen::Small;
     s.maximized = true;
     s.se_on = false;
+    s.effects_volume = 0;
+    s.music_volume = 35;
+    s.level = 4;
+    s.help_seen = true;
     ASSERT_TRUE(app::SettingsStore(file).Save(s));
     const auto back = app::SettingsStore(file).Load();
     EXPECT_EQ(back.screen, s.screen);
     EXPECT_EQ(back.maximized, s.maximized);
     EXPECT_EQ(back.se_on, s.se_on);
     EXPECT_EQ(back.bgm_on, s.bgm_on);
+    EXPECT_EQ(back.effects_volume, 0);
+    EXPECT_EQ(back.music_volume, 35);
+    EXPECT_EQ(back.level, 4);
+    EXPECT_TRUE(back.help_seen);
 }
 
 TEST(Settings, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave) {
@@ -329,6 +398,8 @@ TEST(Settings, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave) {
         "[window]\nsize=Huge\nmaximized=perhaps\n[sound]\nse=2\nbgm=\n",
         "[window\nsize=Large\n",
         QByteArray(100000, '\xfe'),
+        "[sound]\neffects_volume=150\nmusic_volume=-3\n[rules]\nlevel=2.5\n[help]\nseen=maybe\n",
+        "[sound]\neffects_volume=ten\nmusic_volume=\n[rules]\nlevel=9\n",
     };
     for (const auto& bytes : damaged) {
         QTemporaryDir tmp;
@@ -343,6 +414,10 @@ TEST(Settings, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave) {
         EXPECT_FALSE(d.maximized);
         EXPECT_TRUE(d.se_on);
         EXPECT_TRUE(d.bgm_on);
+        EXPECT_EQ(d.effects_volume, 100);
+        EXPECT_EQ(d.music_volume, 100);
+        EXPECT_EQ(d.level, 2);
+        EXPECT_FALSE(d.help_seen);
         app::PlayerSettings s;
         s.screen = app::PlayerSettings::Screen::Large;
         ASSERT_TRUE(app::SettingsStore(file).Save(s)) << bytes.left(20).toStdString();

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -175,9 +177,10 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
 
     // Menu commands that would change the simulation are off; the local ones stay.
     for (const char* caption : {"Title", "1P Mode", "VS Mode", "Plactice", "Record", "Replays...", "Network VS...",
-                                "Rule", "Controls...", "About Quarvel2..."})
+                                "Rule", "Controls...", "About Quarvel2...", "Difficulty"})
         EXPECT_FALSE(b.Enabled(caption)) << caption;
-    for (const char* caption : {"Leave Network VS", "SE ON", "Small", "Large", "Full Screen", "Exit"})
+    for (const char* caption : {"Leave Network VS", "SE ON", "Small", "Large", "Full Screen", "Exit", "Volume...",
+                                "How to Play"})
         EXPECT_TRUE(b.Enabled(caption)) << caption;
 
     uint8_t slot0 = 0;
@@ -294,11 +297,13 @@ TEST(NetPlayWindow, ASilentOpponentIsWaitedForInTheTitleAndTheSetGoesOn) {
         {&b}, [&] { return title().find("Waiting for the opponent") != std::string::npos; }, 5))
         << title();
     EXPECT_EQ(title().rfind("Quarvel2 - Network VS - ", 0), 0u) << title();
+    EXPECT_NE(b.window->KeyHint().indexOf("Waiting for the opponent"), -1) << "the status line too";
     EXPECT_TRUE(b.net().playing()) << "waited for, not given up";
     // Back again: both play on, and the title shows the line again.
     ASSERT_TRUE(TickUntil(
         {&a, &b}, [&] { return title().find("Connected: ") != std::string::npos; }, 5))
         << title();
+    EXPECT_NE(b.window->KeyHint().indexOf("ms round trip, input delay"), -1) << b.window->KeyHint().toStdString();
     const uint32_t t = b.net().game()->session().tick();
     ASSERT_TRUE(TickUntil(
         {&a, &b}, [&] { return b.net().game()->session().tick() > t + 20 && a.net().game()->session().tick() > t + 20; },
@@ -431,6 +436,25 @@ TEST(NetPlayDialog, HostsWaitsAndCancels) {
     EXPECT_TRUE(a.net().Host(port, true, error)) << error;
     a.net().Leave();
     EXPECT_FALSE(a.net().busy());
+}
+
+// An open menu holds a game of one's own, never a network game, which cannot wait for one side.
+// (Last in the file: a menu popped up on the offscreen platform leaves the application active,
+// which the tests above do not expect.)
+TEST(NetPlayWindow, AnOpenMenuDoesNotHoldTheSession) {
+    Side a("netwin_menu_a"), b("netwin_menu_b");
+    Connect(a, b, TestPort(2));
+    ASSERT_FALSE(HasFatalFailure());
+    QMenu* menu = b.window->menuBar()->actions()[0]->menu();
+    menu->popup(b.window->mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+    ASSERT_TRUE(b.window->MenuOpen());
+    EXPECT_FALSE(b.window->Paused());
+    const uint32_t before = b.net().game()->session().tick();
+    ASSERT_TRUE(TickUntil(
+        {&a, &b}, [&] { return b.net().game()->session().tick() > before + 5; }, 10))
+        << "the session goes on with the menu open";
+    menu->hide();
 }
 
 }  // namespace

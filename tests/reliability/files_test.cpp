@@ -6,6 +6,7 @@
 #include <sys/file.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <set>
 
@@ -215,6 +216,30 @@ TEST(Writers, OnlyLeftoversThatNoOneHoldsAreRemoved) {
     ::close(holder);
     EXPECT_EQ(RemoveStaleTemporaries(t.dir()), 1) << "once its writer is gone";
     EXPECT_FALSE(fs::exists(t.dir() + held));
+}
+
+// Earlier versions saved through "Kez2Data.kez.XXXXXX" and took no lock: what their kills left is
+// removed once it is old enough that no writer can still be at work on it, and nothing else is.
+TEST(Writers, WhatEarlierVersionsLeftIsRemovedOnceItIsOld) {
+    TempDir t;
+    const auto age = [&](const std::string& name, int seconds) {
+        const auto when = fs::file_time_type::clock::now() - std::chrono::seconds(seconds);
+        fs::last_write_time(t.dir() + name, when);
+    };
+    for (const char* name : {"Kez2Data.kez.aB3xYz", "Kez2Data.kez.Qq1234", "Kez2Data.kez.aB3xY", "Kez2Data.kez.aB3xYz.bak",
+                             "Kez2Data.kez", "Other.kez.aB3xYz"}) {
+        WriteBytes(t.dir() + name, Bytes(3, 1));
+        age(name, 3600);
+    }
+    WriteBytes(t.dir() + "Kez2Data.kez.fresh1", Bytes(3, 1));  // an old version saving right now
+    WriteBytes(t.dir() + "victim", Bytes(3, 2));
+    fs::create_symlink(t.dir() + "victim", t.dir() + "Kez2Data.kez.Link01");
+    std::set<std::string> expected = Names(t.dir());
+    EXPECT_EQ(RemoveOldTemporaries(t.dir(), "Kez2Data.kez"), 2);
+    expected.erase("Kez2Data.kez.aB3xYz");
+    expected.erase("Kez2Data.kez.Qq1234");
+    EXPECT_EQ(Names(t.dir()), expected);
+    EXPECT_EQ(ReadBytes(t.dir() + "victim"), Bytes(3, 2));
 }
 
 // A new file gets 0644 less the umask, but its owner can always read and write it back (the

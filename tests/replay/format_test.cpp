@@ -30,7 +30,8 @@ TEST(ReplayFormat, EncodesAndDecodesEveryPart) {
     replay::Replay r;
     std::string error;
     ASSERT_TRUE(replay::Decode(Golden().data(), Golden().size(), r, error)) << error;
-    EXPECT_EQ(r.header.game_version, replay::GameVersion());
+    // Recorded by 1.0.0, whose games this version plays alike.
+    EXPECT_EQ(r.header.game_version, "1.0.0");
     EXPECT_EQ(r.header.length, r.ticks.size());
     EXPECT_EQ(r.checkpoints.size(), r.ticks.size() / replay::kCheckpointEvery);
     EXPECT_EQ(replay::Encode(r), Golden()) << "encoding what was decoded gives the same bytes";
@@ -106,6 +107,22 @@ TEST(ReplayFormat, BadFilesGiveOneClearError) {
         EXPECT_FALSE(replay::Decode(c.bytes.data(), c.bytes.size(), r, error)) << c.what;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
+    }
+}
+
+// Replays of a version with the same rules replay; any other version is refused by name.
+TEST(ReplayFormat, ReplaysOfVersionsWithTheSameRules) {
+    const struct {
+        std::string version;
+        bool plays;
+    } cases[] = {{replay::GameVersion(), true}, {"1.0.0", true}, {"1.1.0", true},  {"0.9.1", false},
+                 {"1.0", false},                {"1.0.0 ", false}, {"", false},   {"2.0.0", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(replay::PlaysRulesOf(c.version), c.plays) << "'" << c.version << "'";
+        const std::vector<uint8_t> bytes = Spoiled([&](replay::Replay& r) { r.header.game_version = c.version; });
+        replay::Replay r;
+        std::string error;
+        EXPECT_EQ(replay::Decode(bytes.data(), bytes.size(), r, error), c.plays) << "'" << c.version << "': " << error;
     }
 }
 

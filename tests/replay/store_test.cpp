@@ -24,8 +24,8 @@ TEST(ReplayStore, KeepsTheNewestAndTheMarked) {
     r.header.date = 1'800'000'000;  // the oldest, marked to keep
     const std::string oldest = replay::Store(dir.string(), r, error);
     ASSERT_FALSE(oldest.empty()) << error;
-    EXPECT_EQ(fs::path(oldest).filename().string(), "2027-01-15_08-00-00_Practice_c" +
-                                                        std::to_string(r.header.chara[0] + 1) + ".q2r");
+    EXPECT_EQ(fs::path(oldest).filename().string(),
+              std::string("2027-01-15_08-00-00_Practice_") + replay::CharacterName(r.header.chara[0]) + ".q2r");
     ASSERT_TRUE(replay::SetKept(oldest, true));
     r.header.date += 60;
     const std::string second = replay::Store(dir.string(), r, error);  // the next oldest, not marked
@@ -41,6 +41,14 @@ TEST(ReplayStore, KeepsTheNewestAndTheMarked) {
     EXPECT_TRUE(list.back().keep);
     EXPECT_TRUE(list.front().readable);
     EXPECT_GT(list.front().header.date, list[1].header.date) << "newest first";
+
+    // Both sides by their characters' names.
+    replay::Header vs = r.header;
+    vs.mode = ModeVs;
+    vs.kind = {KindHuman, KindCpu};
+    vs.chara = {4, 7};
+    vs.date = 1'800'000'000;
+    EXPECT_EQ(replay::FileNameFor(vs), "2027-01-15_08-00-00_VS_Mimi-vs-Gen.q2r");
 
     // The same date twice gets a name of its own.
     const std::string again = replay::Store(dir.string(), r, error);

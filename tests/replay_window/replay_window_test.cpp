@@ -57,8 +57,9 @@ TEST(ReplayList, ShowsAndManagesTheFolder) {
         int row;
         QString mode, characters, winner, length;
     };
-    for (const Row& r : {Row{0, "VS", "Mimi vs Goo", "Right", "4:04"},
-                         Row{1, "1P", "Phew vs Boma (CPU)", "Left", "5:36"}}) {
+    // The winner by the character that won.
+    for (const Row& r : {Row{0, "VS", "Mimi vs Goo", "Goo", "4:04"},
+                         Row{1, "1P", "Phew vs Boma (CPU)", "Phew", "5:36"}}) {
         EXPECT_EQ(dialog.Cell(r.row, 1), r.mode) << r.row;
         EXPECT_EQ(dialog.Cell(r.row, 2), r.characters) << r.row;
         EXPECT_EQ(dialog.Cell(r.row, 4), r.winner) << r.row;
@@ -125,6 +126,7 @@ TEST(ReplayWatching, LeavesTheGameAndTheSaveFileAlone) {
     EXPECT_EQ(host.Current().shell.Scene, 5) << "the match result, where the recording ends";
     EXPECT_EQ(host.Current().match.Score[0], 2360);
     EXPECT_TRUE(window.windowTitle().startsWith("Quarvel2 - Replay (end)")) << window.windowTitle().toStdString();
+    EXPECT_TRUE(window.windowTitle().contains("Winner: Phew")) << window.windowTitle().toStdString();
     press(Qt::Key_R);
     EXPECT_EQ(host.Current().shell.Scene, 1) << "restarted";
 
@@ -181,21 +183,18 @@ struct TestWindow {
     std::unique_ptr<MainWindow> window;
 };
 
-// The practice run of the golden replay, played on the keyboard and menu of the real window:
-// the window records it into the replay folder, the file verifies, and it is the same game
-// the headless runner recorded.
-TEST(ReplayRecording, AMatchPlayedInTheWindowIsRecordedAndVerifies) {
-    TestWindow t("replay_record", 9);  // the seed of tests/replays/practice.q2r
-    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+// Plays the events of a headless script up to tick `last` on the keyboard and menu of the real
+// window.
+void PlayEvents(TestWindow& t, const std::string& script, uint32_t last) {
     std::string error;
-    const auto events = headless::LoadEvents(Source("tests/replays/scripts/practice.events"), error);
+    const auto events = headless::LoadEvents(Source(script), error);
     ASSERT_TRUE(events) << error;
     const std::map<std::string, int> keys = {{"Control", Qt::Key_Control}, {"Shift", Qt::Key_Shift},
                                              {"T", Qt::Key_T}, {"V", Qt::Key_V}, {"F", Qt::Key_F},
                                              {"H", Qt::Key_H}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down},
                                              {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}};
     size_t next = 0;
-    for (uint32_t tick = 1; tick <= 3300; ++tick) {
+    for (uint32_t tick = 1; tick <= last; ++tick) {
         std::vector<int> pressed;
         for (; next < events->size() && (*events)[next].tick == tick; ++next) {
             const headless::Event& e = (*events)[next];
@@ -213,7 +212,21 @@ TEST(ReplayRecording, AMatchPlayedInTheWindowIsRecordedAndVerifies) {
         t.window->Tick();
         for (int k : pressed) t.Key(k, QEvent::KeyRelease);
     }
-    ASSERT_EQ(next, events->size());
+    // Every event of the script up to that tick was applied.
+    if (!events->empty() && last >= events->back().tick) {
+        ASSERT_EQ(next, events->size());
+    }
+}
+
+// The practice run of the golden replay, played on the keyboard and menu of the real window:
+// the window records it into the replay folder, the file verifies, and it is the same game
+// the headless runner recorded.
+TEST(ReplayRecording, AMatchPlayedInTheWindowIsRecordedAndVerifies) {
+    TestWindow t("replay_record", 9);  // the seed of tests/replays/practice.q2r
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    std::string error;
+    PlayEvents(t, "tests/replays/scripts/practice.events", 3300);
+    if (::testing::Test::HasFatalFailure()) return;
 
     const auto files = t.Replays();
     ASSERT_EQ(files.size(), 1u) << "one match played, one replay";
@@ -265,6 +278,28 @@ TEST(ReplayRecording, EveryRecordingHandedOverIsWrittenBeforeTheWindowGoes) {
         }
     }
     EXPECT_EQ(replay::List(dir.string()).size(), 3u);
+}
+
+// Closing the window in the middle of a match keeps the match so far, marked abandoned, as
+// leaving it through a menu does; and it still replays to where it was left.
+TEST(ReplayRecording, ClosingTheWindowMidMatchKeepsItAbandoned) {
+    TestWindow t("replay_close", 9);
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    PlayEvents(t, "tests/replays/scripts/practice.events", 1500);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(t.world->shell.Scene, SceneMatch) << "the script is in its match by now";
+    EXPECT_TRUE(t.Replays().empty()) << "nothing stored while the match runs";
+    const uint64_t left_at = SimHash(*t.world);
+    t.window->close();
+    const auto files = t.Replays();
+    ASSERT_EQ(files.size(), 1u) << "the match is kept";
+    replay::Replay r;
+    std::string error;
+    ASSERT_TRUE(replay::ReadReplayFile(files[0].string(), r, error)) << error;
+    EXPECT_EQ(r.header.winner, replay::WinnerAbandoned);
+    EXPECT_EQ(r.header.final_hash, left_at);
+    const replay::VerifyResult v = replay::Verify(r, std::string(QUARVEL_BINARY_DIR) + "/");
+    EXPECT_TRUE(v.ok) << v.message;
 }
 
 // Closes every message box that shows up while it lives, keeping their texts.

@@ -107,6 +107,21 @@ TEST(MainWindow, ScratchImagesAreMadeReadyJustAfterTheFirstFrame) {
     }
 }
 
+// Every stage and character sheet is decoded in the idle gaps between frames, one a gap, so no
+// set-up decodes one within its tick and the resident size does not grow with them later.
+TEST(MainWindow, StagesAndCharacterSheetsAreDecodedBetweenFrames) {
+    Window w;
+    w.world->shell.Scene = 20;  // a scene with no entry: only the idle gaps decode
+    for (int i = 0; i < 40; ++i) {
+        w.window->Tick();
+        QApplication::processEvents();
+    }
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(PictureDecoded(Pic(int(Pic::imgstg0) + i))) << "stage " << i;
+        EXPECT_TRUE(PictureDecoded(Pic(int(Pic::imgkez0) + i))) << "sheet " << i;
+    }
+}
+
 TEST(MainWindow, AboutBoxDisablesTheMenuUntilClosed) {
     Window w;
     w.window->Action("About Quarvel2...")->trigger();

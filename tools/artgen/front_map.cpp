@@ -214,9 +214,16 @@ using namespace front;
 // The map scrolls vertically on the character select, so its top and bottom rows are open
 // sea with a wave pattern that repeats every 224 rows.
 ART_PICTURE(imgmap) {
+    // The opponent intro shows the map centred on a stage, with whatever lies beyond its left or
+    // right edge black: so no land reaches those edges, and the sea deepens into that black
+    // toward them (see the end).
+    constexpr int kShore = 8, kDeep = 36;
+    constexpr uint32_t kAbyss = 0x01020A;
     Image land(img.w, img.h, 0);
     for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) land.set(x, y, LandField(x, y) > 0.08 && y > 14 && y < 214 ? 1 : 0);
+        for (int x = 0; x < img.w; ++x)
+            land.set(x, y, LandField(x, y) > 0.08 && y > 14 && y < 214 && x >= kShore && x < img.w - kShore ? 1 : 0);
+    Image sea(img.w, img.h, 0);  // the colour each sea pixel was given, before anything drew over it
     auto isLand = [&](int x, int y) { return land.get(x, y) == 1; };
     auto distToLand = [&](int x, int y, int r) {
         for (int d = 1; d <= r; ++d)
@@ -243,6 +250,7 @@ ART_PICTURE(imgmap) {
                     else if (Bayer(x, y) == 0 && ((x / 4 + y / 4) % 3 == 0)) c = 0x2C6CD4;
                 }
                 img.set(x, y, c);
+                sea.set(x, y, c);
                 continue;
             }
             // Coast: sand ring, then the biome; a dark edge on the lower-right coast for depth.
@@ -304,6 +312,17 @@ ART_PICTURE(imgmap) {
     FillTri(img, cx + 8, cy, cx, cy - 2, cx, cy + 2, 0xC8D8F0);
     img.set(cx, cy, kInk);
     kit::Text(img, cx - 2, cy - 18, "N", kit::Outlined(0xFFFFFF, 0xFFFFFF));
+    // The open sea darkens toward the left and right edges, nearly to black at the very edge, in
+    // dithered steps: the black beyond the map in the intro reads as more of the deep. (An opaque
+    // picture, but still no pure black in it.)
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            const int edge = std::min(x, img.w - 1 - x);
+            if (edge >= kDeep || !sea.get(x, y) || img.get(x, y) != sea.get(x, y)) continue;
+            const int t = (kDeep - edge) * 256 / kDeep;
+            const int dark = std::min(256, t * t / 256 + (Bayer(x, y) - 8) * 4);
+            img.set(x, y, kit::Mix(img.get(x, y), kAbyss, std::clamp(dark, 0, 256)));
+        }
 }
 
 // The map marker: cell 0 is the mask (white = transparent), cells 1..5 a pin whose gem

@@ -193,9 +193,13 @@ ART_PICTURE(imgclist) {
         // Little value marks at the right of each label row.
         kit::Text(img, x0 + 44, y + 3, "+PTS", kit::Solid(0x8088B0));
         kit::Text(img, x0 + 44, y + 23, "REST", kit::Solid(0x8088B0));
-        // The special move's name is ORed in here: keep its slot pure black.
-        kit::Fill(img, x0 - 1, y + 43, 74, 9, 0x0C0E20);
-        kit::Fill(img, x0, y + 44, 72, 8, 0);
+        // The special move's name is ORed in here: keep its slot pure black, inside the frame
+        // (the right panel's slot reaches the frame's inner edge at x 85: it stops short of it,
+        // and the names keep their last column black).
+        const int face_end = 84;  // the panel's last column inside its frame
+        const int dark_end = std::min(x0 + 72, face_end), black_end = std::min(x0 + 71, face_end);
+        kit::Fill(img, x0 - 1, y + 43, dark_end - x0 + 2, 9, 0x0C0E20);
+        kit::Fill(img, x0, y + 44, black_end - x0 + 1, 8, 0);
         // A player badge in the corner the icons leave free.
         if (p) {
             kit::Fill(img, 3, y + 52, 9, 9, kP2);
@@ -221,6 +225,7 @@ ART_PICTURE(imgclist) {
         img.set(4, y + 3, kGold);
         img.set(3, y + 2, kGold);
         img.set(3, y + 4, kGold);
-        kit::Text(img, 7, y, names[c], kit::Solid(col));
+        // Ending before the strip's last column, which falls on the right panel's frame.
+        kit::Text(img, std::min(7, 71 - kit::TextWidth(names[c])), y, names[c], kit::Solid(col));
     }
 }

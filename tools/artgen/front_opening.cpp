@@ -99,7 +99,8 @@ void TitleBackground(Image& img) {
     }
     Cloud(img, 110, 50, 60);
     Cloud(img, 250, 30, 44);
-    Cloud(img, 200, 100, 70);
+    // (The title shows rows 112 and below: this cloud ends above them.)
+    Cloud(img, 200, 95, 70);
     Cloud(img, 40, 120, 50);
     Cloud(img, 300, 140, 40);
     // Distant blue hills, near green hills.
@@ -175,8 +176,10 @@ void TitleLogo(Image& img) {
         kit::Caption(band, tx + d, ty + d, "Quarvel", px, kit::Solid(d > 3 ? 0x6A2C10 : 0xA8481C));
     kit::Caption(band, tx, ty, "Quarvel", px, kit::TextStyle{0xFFFCC0, 0xFF8C1C, 0x3C1808, 0, true});
     kit::AddOutline(band, 0, 0, 256, 96, kInk, true);
-    // A pipe under the word, with a subtitle on it.
-    const int py = 42;
+    // A pipe under the word, with a subtitle on it. In the opening the lower part (rows 32..95)
+    // stops at screen y 150 and the story pictures then fill the window (80, 56)..(239, 167)
+    // without clearing the rest: the pipe starts below that window, from row 32 + 18 of the sheet.
+    const int py = 54;
     Image pipe(256, 96, 0);
     for (int x = 8; x < 200; ++x)
         for (int r = 0; r < 14; ++r) {

@@ -227,10 +227,21 @@ void Pips(Image& img) {
 }
 
 void BonusLabels(Image& img) {
+    // The 1P result screen draws the winner's portrait from x 96 of the screen, 40 pixels into
+    // these labels, over the last picture of the bonus panel: the words keep to those first 40
+    // pixels, all in one size, so they stay readable there.
     const char* labels[4] = {"TIME", "EMPTY", "DEPTH", "SCORE"};
+    constexpr int kRoom = 40;
+    double px = 12;
+    auto widest = [&] {
+        int w = 0;
+        for (const char* l : labels) w = std::max(w, CaptionWidth(l, px));
+        return w;
+    };
+    while (px > 6 && widest() + 3 > kRoom) px -= 0.5;
     for (int i = 0; i < 4; ++i) {
         const int y = 136 + 16 * i;
-        CaptionFit(img, 112, y, 96, 16, labels[i], 12, Mid(i == 3 ? 0xFFF8A0 : 0xFFFFFF, i == 3 ? 0xFFA020 : 0x90D8FF));
+        CaptionFit(img, 112, y, kRoom, 16, labels[i], px, Mid(i == 3 ? 0xFFF8A0 : 0xFFFFFF, i == 3 ? 0xFFA020 : 0x90D8FF));
     }
 }
 

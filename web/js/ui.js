@@ -12,6 +12,8 @@ const MENUS = [
   ['Help', ['About Quarvel2...']],
 ];
 const CHECKABLE = ['Small', 'Normal', 'Large', 'SE ON', 'BGM ON', 'Full Screen'];
+// What the player reads where it differs from the command's name, which scripts and replays keep.
+const LABELS = { Plactice: 'Practice' };
 
 function el(tag, props = {}, children = []) {
   const e = document.createElement(tag);
@@ -46,7 +48,7 @@ export class MenuBar {
           into.append(wrap);
         } else {
           const caption = typeof entry === 'string' ? entry : entry.page;
-          const b = el('button', { className: 'item', type: 'button', textContent: caption });
+          const b = el('button', { className: 'item', type: 'button', textContent: LABELS[caption] ?? caption });
           b.dataset.caption = caption;
           b.setAttribute('role', CHECKABLE.includes(caption) ? 'menuitemcheckbox' : 'menuitem');
           b.addEventListener('click', () => {

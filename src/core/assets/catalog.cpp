@@ -8,6 +8,11 @@
 #include <iterator>
 #include <mutex>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 extern "C" const unsigned char quarvel_pictures_blob[];
 extern "C" const unsigned char quarvel_pictures_blob_end[];
 
@@ -27,6 +32,23 @@ constexpr Entry kEntries[] = {
 #undef QUARVEL_PICTURE
 };
 
+// A decoded picture's bytes in the blob are not read again: their pages go back to the system,
+// so a picture is resident once (its decoded copy) rather than twice. They are read-only pages
+// of the executable file: touched again, they come back unchanged. Only pages wholly inside the
+// picture's bytes are given back.
+void ReleaseBlobPages(const unsigned char* from, size_t bytes) {
+#if defined(__linux__)
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (page == 0 || (page & (page - 1)) != 0) return;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) & ~(page - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)bytes;
+#endif
+}
+
 Picture Decode(const Entry& e) {
     Picture p(e.w, e.h);
     const size_t blob_size = size_t(quarvel_pictures_blob_end - quarvel_pictures_blob);
@@ -35,6 +57,7 @@ Picture Decode(const Entry& e) {
         const unsigned char* s = quarvel_pictures_blob + begin;
         for (size_t i = 0; i < p.px.size(); ++i, s += 4)
             p.px[i] = uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16);
+        ReleaseBlobPages(quarvel_pictures_blob + begin, bytes);
     }
     p.Touch();
     return p;

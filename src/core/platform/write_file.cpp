@@ -110,7 +110,12 @@ bool IsTemporaryName(std::string_view name) {
     return name[name.size() - kSuffix.size() - kRandomChars - 1] == '.';
 }
 
-int RemoveStaleTemporaries(const std::string& dir) {
+namespace {
+
+// Removes the plain files of this user in `dir` whose names `match`: those no writer holds, or,
+// with `by_age_only`, those untouched for a while (writers that took no lock).
+template <typename Match>
+int RemoveDeadFiles(const std::string& dir, Match match, bool by_age_only) {
     const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return 0;
     DIR* d = ::fdopendir(dfd);
@@ -121,21 +126,40 @@ int RemoveStaleTemporaries(const std::string& dir) {
     int removed = 0;
     const uid_t me = ::geteuid();
     while (const dirent* e = ::readdir(d)) {
-        if (!IsTemporaryName(e->d_name)) continue;
+        if (!match(std::string_view(e->d_name))) continue;
         // Never through a link, never waiting on anything that is not a plain file.
         const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me) {
-            bool dead = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-            if (!dead && errno != EWOULDBLOCK && errno != EINTR)  // no locks here: go by its age
-                dead = st.st_mtime + kUnlockedStaleSeconds < std::time(nullptr);
+            const bool old = st.st_mtime + kUnlockedStaleSeconds < std::time(nullptr);
+            bool dead = old;
+            if (!by_age_only) {
+                dead = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                if (!dead && errno != EWOULDBLOCK && errno != EINTR) dead = old;  // no locks here
+            }
             if (dead && ::unlinkat(dfd, e->d_name, 0) == 0) ++removed;
         }
         ::close(fd);
     }
     ::closedir(d);
     return removed;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& dir) { return RemoveDeadFiles(dir, IsTemporaryName, false); }
+
+int RemoveOldTemporaries(const std::string& dir, std::string_view name) {
+    // NAME "." XXXXXX, as mkstemp made them
+    auto match = [name](std::string_view n) {
+        if (n.size() != name.size() + 1 + kRandomChars || n.substr(0, name.size()) != name || n[name.size()] != '.')
+            return false;
+        for (char c : n.substr(name.size() + 1))
+            if (!IsRandomChar(c)) return false;
+        return true;
+    };
+    return RemoveDeadFiles(dir, match, true);
 }
 
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& why, bool owner_only) {

@@ -35,4 +35,8 @@ bool IsTemporaryName(std::string_view name);
 // were removed.
 int RemoveStaleTemporaries(const std::string& dir);
 
+// Removes what earlier versions' writers of the file `name` left in `dir` when killed half-way
+// ("NAME.XXXXXX"; they took no lock, so only those of this user untouched for ten minutes).
+int RemoveOldTemporaries(const std::string& dir, std::string_view name);
+
 }  // namespace quarvel

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string_view>
 
 #include "platform/le_bytes.h"
 #include "platform/read_file.h"
@@ -125,7 +126,7 @@ bool CheckPrefix(Reader& in, size_t size, Header& h, std::string& error) {
         return false;
     }
     if (!GetHeader(in, h, error)) return false;
-    if (h.game_version != GameVersion()) {
+    if (!PlaysRulesOf(h.game_version)) {
         error = "the replay was recorded by Quarvel2 " + h.game_version + "; this is Quarvel2 " + GameVersion() +
                 ", whose rules may differ";
         return false;
@@ -136,6 +137,18 @@ bool CheckPrefix(Reader& in, size_t size, Header& h, std::string& error) {
 }  // namespace
 
 const char* GameVersion() { return QUARVEL_VERSION; }
+
+bool PlaysRulesOf(const std::string& version) {
+    // Versions whose games this one plays exactly alike (1.1.0 changed the window, not the rules).
+    static const char* const kSameRules[] = {"1.0.0", "1.1.0"};
+    if (version == GameVersion()) return true;
+    bool listed_self = false, listed_other = false;
+    for (const char* v : kSameRules) {
+        listed_self = listed_self || GameVersion() == std::string_view(v);
+        listed_other = listed_other || version == v;
+    }
+    return listed_self && listed_other;
+}
 
 PanelValues ReadPanel(const PanelState& p) {
     PanelValues v;
@@ -400,6 +413,10 @@ void Recorder::AfterTick(const World& w) {
     Finish(&w, winner);
 }
 
+void Recorder::Abandon() {
+    if (active_) Finish(nullptr, WinnerAbandoned);
+}
+
 void Recorder::Finish(const World* w, uint8_t winner) {
     active_ = false;
     Header& h = current_.header;
@@ -509,6 +526,12 @@ const char* ModeName(uint8_t mode) {
     }
 }
 
+const char* CharacterName(int chara) {
+    // The characters' own names (the stems of their files), as a player knows them.
+    static const char* const kNames[8] = {"Phew", "Ramy", "Lezy", "Acha", "Mimi", "Goo", "Boma", "Gen"};
+    return kNames[chara & 7];
+}
+
 std::string FileNameFor(const Header& h) {
     const std::time_t t = std::time_t(h.date);
     std::tm tm{};
@@ -518,9 +541,10 @@ std::string FileNameFor(const Header& h) {
     std::string name = date;
     name += '_';
     name += ModeName(h.mode);
-    if (h.kind[0] != KindAbsent) name += "_c" + std::to_string(h.chara[0] + 1);
-    if (h.kind[0] != KindAbsent && h.kind[1] != KindAbsent) name += "-vs";
-    if (h.kind[1] != KindAbsent) name += "_c" + std::to_string(h.chara[1] + 1);
+    name += '_';
+    if (h.kind[0] != KindAbsent) name += CharacterName(h.chara[0]);
+    if (h.kind[0] != KindAbsent && h.kind[1] != KindAbsent) name += "-vs-";
+    if (h.kind[1] != KindAbsent) name += CharacterName(h.chara[1]);
     return name + ".q2r";
 }
 

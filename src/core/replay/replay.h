@@ -23,6 +23,9 @@ inline constexpr size_t kMaxStateBytes = size_t(1) << 20;
 
 // The version of the game that wrote a file; a replay only replays on the same rules.
 const char* GameVersion();
+// Whether this game plays the games of `version` exactly alike (the same rules), so that its
+// replays replay here.
+bool PlaysRulesOf(const std::string& version);
 
 enum : uint8_t { WinnerLeft = 0, WinnerRight = 1, WinnerNone = 2, WinnerAbandoned = 3 };
 
@@ -92,6 +95,9 @@ public:
     void BeforeTick(const World& w);
     void AfterTick(const World& w);
     bool recording() const { return active_; }
+    // The game is left in the middle of a match (the window closes): the match so far is
+    // finished as abandoned, as when a menu command leaves it.
+    void Abandon();
     // The replay that ended at the last tick, once.
     bool TakeFinished(Replay& out);
     // The time stamp used for new replays; tests fix it.
@@ -159,6 +165,7 @@ VerifyResult Verify(const Replay& r, const std::string& exe_dir, World* into = n
 
 // Names used for the list and the files.
 const char* ModeName(uint8_t mode);
+const char* CharacterName(int chara);  // "Phew" .. "Gen" for 0..7 (the low three bits)
 std::string FileNameFor(const Header& h);
 
 }  // namespace quarvel::replay

@@ -150,9 +150,7 @@ std::string DateText(int64_t date) {
 std::string CharactersText(const Header& h) {
     auto one = [&](int p) {
         const char* who = h.kind[size_t(p)] == KindCpu ? " (CPU)" : "";
-        // The characters' own names (the stems of their files), as a player knows them.
-        static const char* const kNames[8] = {"Phew", "Ramy", "Lezy", "Acha", "Mimi", "Goo", "Boma", "Gen"};
-        return std::string(kNames[h.chara[size_t(p)] & 7]) + who;
+        return std::string(CharacterName(h.chara[size_t(p)])) + who;
     };
     if (h.kind[1] == KindAbsent) return one(0);
     if (h.kind[0] == KindAbsent) return one(1);
@@ -161,8 +159,13 @@ std::string CharactersText(const Header& h) {
 
 std::string WinnerText(const Header& h) {
     switch (h.winner) {
-        case WinnerLeft: return "Left";
-        case WinnerRight: return "Right";
+        case WinnerLeft:
+        case WinnerRight: {
+            // The winner's character; its side too when both played the same one.
+            std::string name = CharacterName(h.chara[h.winner]);
+            if ((h.chara[0] & 7) == (h.chara[1] & 7)) name += h.winner == WinnerLeft ? " (left)" : " (right)";
+            return name;
+        }
         case WinnerAbandoned: return "Abandoned";
         default: return "-";
     }

@@ -109,6 +109,7 @@ void LoadSaveFile(World& w) {
     const std::string dir = WithSlash(w.shell.SaveDir);
     if (!dir.empty()) {
         RemoveStaleTemporaries(dir);  // left by a run that was killed while it saved
+        RemoveOldTemporaries(dir, SaveFileName);  // the same, by versions before 1.1
         got = ReadRecord(dir + SaveFileName, bytes, why);
     }
     // No save in the folder written to yet: the player's old one, say beside an executable that
