@@ -40,7 +40,12 @@ bool LobbyClient::Connect(const std::string& host, uint16_t port, std::string& e
         return false;
     }
     address.port = port;
-    enet_->host = enet_host_create(nullptr, 1, 2, 0, 0);
+    ENetAddress local{};
+    if (!local_address.empty() && enet_address_set_host_ip(&local, local_address.c_str()) != 0) {
+        error = "'" + local_address + "' is not a local address";
+        return false;
+    }
+    enet_->host = enet_host_create(local_address.empty() ? nullptr : &local, 1, 2, 0, 0);
     if (!enet_->host) {
         error = "cannot open a UDP socket";
         return false;
@@ -87,6 +92,8 @@ void LobbyClient::Flush() {
 void LobbyClient::FlushNow() {
     if (enet_->host && state_ == State::Connected) enet_host_flush(enet_->host);
 }
+
+int LobbyClient::socket_fd() const { return enet_->host ? int(enet_->host->socket) : -1; }
 
 uint64_t LobbyClient::bytes_sent() const { return enet_->host ? enet_->host->totalSentData : 0; }
 

@@ -24,6 +24,11 @@ public:
 
     // Starts connecting to a server by name or address; false with one line in error.
     bool Connect(const std::string& host, uint16_t port, std::string& error);
+    // The local address to send from ("" : any); set before Connect. The load generator gives each
+    // of its many clients an address of its own on 127.0.0.0/8.
+    std::string local_address;
+    // The UDP socket, to wait on many clients at once (-1 before Connect).
+    int socket_fd() const;
     // Handles the network for up to timeout_ms (returns early when something arrived).
     void Pump(int timeout_ms);
     // Sends a message: reliable and in order on channel 0 (held until the connection is made), or,

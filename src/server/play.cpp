@@ -113,6 +113,7 @@ void SetPlay::OnPads(size_t side, const Pads& m, Millis now) {
         p.lead = m.lead;
     }
     if (p.in.known() == before) return;
+    p.last_new_pad = now;
     for (uint32_t t = before + 1; t <= p.in.known(); ++t) o.out.Push(p.in.At(t));
     SendLine(1 - side, now);  // at once: this is the relay's part of a pad's trip
 }
@@ -209,14 +210,15 @@ void SetPlay::CheckTime(Millis now) {
         return;
     }
     // The referee waits for the pads of whoever is behind; a player that keeps it waiting too long
-    // has gone (silent, stopped or cut off).
+    // has gone (silent, stopped or cut off). One whose pads keep coming is not silent, even when
+    // they always come just after the other's (never ahead of them).
     std::array<bool, 2> late{};
     for (size_t i = 0; i < 2; ++i) {
         Player& p = player_[i];
         const bool awaited = p.in.known() <= confirmed;
         if (!awaited) p.awaited_since = -1;
         else if (p.awaited_since < 0) p.awaited_since = now;
-        late[i] = awaited && now - p.awaited_since >= limits_.silence_forfeit;
+        late[i] = awaited && now - std::max(p.awaited_since, p.last_new_pad) >= limits_.silence_forfeit;
     }
     const std::string silent = "no pads for " + std::to_string(limits_.silence_forfeit / 1000) + " s";
     if (late[0] && late[1]) return Finish(SetResult::Abandoned, SetReason::Left, "neither player sent pads: " + silent);

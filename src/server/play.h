@@ -113,6 +113,7 @@ private:
         bool differs = false;  // told once that its game differs
         Millis last_sent = -1000000;
         Millis awaited_since = -1;  // since when the referee waits for this player's pads; -1: it does not
+        Millis last_new_pad = -1;   // when the last pad the server did not hold came
         double tokens = -1;    // rate of its messages (a token bucket)
         Millis bucket_at = 0;
         struct Hash {

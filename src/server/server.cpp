@@ -134,6 +134,8 @@ void Server::Playing(ConnId conn, bool playing) {
         // Nor may its throttle drop the pads when the round trip grows, just when they matter most.
         enet_peer_timeout(peer, 0, kPlayingTimeoutMs, kPlayingTimeoutMs);
         enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+        // ... from now: the lobby's time may have lowered it already.
+        peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
     } else {
         enet_peer_timeout(peer, 0, kLobbyTimeoutMinMs, kLobbyTimeoutMaxMs);
         enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION,
@@ -205,6 +207,8 @@ void Server::Run(const volatile std::sig_atomic_t& stop) {
             OnEvent(&event);
             got = enet_host_check_events(host, &event);
         }
+        // The pads just relayed go before the referees run: their trip waits for no game.
+        enet_host_flush(host);
         lobby_->Tick(Now());
         // Connections the server closed that are still there after their goodbye: dropped.
         const Millis now = Now();

@@ -360,6 +360,23 @@ const Ending kEndings[] = {
 INSTANTIATE_TEST_SUITE_P(Endings, PlayEndingTest, ::testing::ValuesIn(kEndings),
                          [](const ::testing::TestParamInfo<Ending>& i) { return std::string(i.param.name); });
 
+// Bob's pads come a moment after Alice's, every tick for longer than the silence a forfeit takes:
+// the referee waits for him each time, but never long, and he is not silent.
+TEST_F(PlayTest, PadsThatAlwaysComeJustAfterTheOthersAreNoSilence) {
+    Begin();
+    Go();
+    for (int t = 0; t < 300; ++t) {  // 15 s of ticks
+        for (Side* s : {&a, &b}) {
+            s->mine.push_back(0);
+            f.Send(s->conn, s->Next());
+            f.Advance(25);
+            Read(a);
+            Read(b);
+        }
+        ASSERT_EQ(f.lobby->sets().size(), 1u) << "at tick " << t + 1;
+    }
+}
+
 TEST_F(PlayTest, APlayerNotReadyInTimeForfeits) {
     Begin();
     f.Send(b.conn, SetReady{b.token});
