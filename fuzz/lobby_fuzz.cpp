@@ -2,7 +2,9 @@
 // encode back to exactly its bytes (the decoder accepts one form of each message, no more).
 // Then the input drives a lobby, as the network loop does, from four connections at once: records
 // of a control byte (connection 0..3 in bits 0-1, the operation in bits 2-3) and its operands:
-//   0: a message (length byte, then the bytes) from the connection, connecting it first if need be
+//   0: a message (length byte, then the bytes) from the connection, connecting it first if need be;
+//      so that a set can be reached and played, a set id of all ones becomes the set the server last
+//      named to the connection, and a set message's token of all zeros the token it was given
 //   1: time passes (a byte, tenths of a second) and the lobby's tick runs
 //   2: the connection is gone
 //   3: the first set under way ends (a byte: the result)
@@ -11,6 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,13 +32,35 @@ using namespace quarvel;
 
 class CheckedLink : public server::Link {
 public:
-    void Send(server::ConnId, const std::vector<uint8_t>& bytes) override {
+    void Send(server::ConnId conn, const std::vector<uint8_t>& bytes) override {
         lobby::Message m;
         if (!lobby::Decode(bytes.data(), bytes.size(), m)) __builtin_trap();  // the server's own must decode
+        if (conn >= 1 && conn <= 4) {
+            if (const auto* f = std::get_if<lobby::MatchFound>(&m)) set[conn - 1] = f->set;
+            if (const auto* w = std::get_if<lobby::Watching>(&m)) set[conn - 1] = w->set;
+            if (const auto* st = std::get_if<lobby::SetState>(&m)) token[conn - 1] = st->token;
+        }
     }
+    void SendUnreliable(server::ConnId conn, const std::vector<uint8_t>& bytes) override { Send(conn, bytes); }
     void Close(server::ConnId) override {}
     size_t Backlog(server::ConnId) const override { return 0; }
+    void Playing(server::ConnId, bool) override {}
+    uint64_t set[4] = {};
+    uint64_t token[4] = {};
 };
+
+// The set id or token a message of the input stands for, put in (see above).
+void PutIn(std::vector<uint8_t>& m, const CheckedLink& link, size_t conn) {
+    if (m.size() < 13) return;
+    const uint8_t kind = m[4];
+    const bool set_first = kind == uint8_t(lobby::Kind::Choose) || kind == uint8_t(lobby::Kind::LeaveSet) ||
+                           kind == uint8_t(lobby::Kind::GetReplay) || kind == uint8_t(lobby::Kind::Watch);
+    const bool token_first = lobby::OfSet(lobby::Kind(kind));
+    if (set_first && std::all_of(m.begin() + 5, m.begin() + 13, [](uint8_t b) { return b == 0xff; }))
+        for (int i = 0; i < 8; ++i) m[size_t(5 + i)] = uint8_t(link.set[conn] >> (8 * i));
+    if (token_first && std::all_of(m.begin() + 5, m.begin() + 13, [](uint8_t b) { return b == 0; }))
+        for (int i = 0; i < 8; ++i) m[size_t(5 + i)] = uint8_t(link.token[conn] >> (8 * i));
+}
 
 std::string& Folder() {
     static std::string folder;
@@ -77,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
 
     CheckedLink link;
-    server::Lobby lobby(*storage, link, folder, {}, [](const std::string&) {});
+    server::Lobby lobby(*storage, link, folder, {}, [](const std::string&) {}, std::string(QUARVEL_BINARY_DIR) + "/");
     bool connected[4] = {};
     server::Millis now = 1000;
     size_t pos = 0;
@@ -89,10 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (pos >= size) break;
                 const size_t n = std::min<size_t>(data[pos++], size - pos);
                 if (!connected[conn]) connected[conn] = lobby.Connected(conn + 1, "10.0.0." + std::to_string(conn), now);
-                if (connected[conn]) lobby.Received(conn + 1, data + pos, n, now);
-                lobby::Message m;
-                if (lobby::Decode(data + pos, n, m) && lobby::Encode(m) != std::vector<uint8_t>(data + pos, data + pos + n))
-                    __builtin_trap();
+                std::vector<uint8_t> m(data + pos, data + pos + n);
+                PutIn(m, link, conn);
+                if (connected[conn]) lobby.Received(conn + 1, m.data(), m.size(), now);
+                lobby::Message decoded;
+                if (lobby::Decode(m.data(), m.size(), decoded) && lobby::Encode(decoded) != m) __builtin_trap();
                 pos += n;
                 break;
             }

@@ -11,7 +11,7 @@ packages=(
   libsodium-dev libsqlite3-dev libpq-dev postgresql
   iproute2 nftables iptables libnetfilter-queue-dev
   libcairo2-dev fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth
+  xvfb xauth x11-utils
   file dpkg-dev desktop-file-utils appstream man-db lintian
   clang libclang-rt-dev
   emscripten nodejs chromium fluidsynth opus-tools

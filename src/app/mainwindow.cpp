@@ -22,6 +22,7 @@
 #include "fatal.h"
 #include "host_api.h"
 #include "netplay.h"
+#include "online.h"
 #include "replays.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
@@ -67,7 +68,8 @@ protected:
     }
     void mousePressEvent(QMouseEvent*) override {
         // The mouse is not sent in a network game.
-        if (owner_->world_.shell.MainEnabled && !owner_->replays_->watching() && !owner_->netplay_->busy())
+        if (owner_->world_.shell.MainEnabled && !owner_->replays_->watching() && !owner_->netplay_->busy() &&
+            !owner_->online_->showing())
             owner_->latch_.Click();
     }
 
@@ -88,6 +90,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
     replays_ = std::make_unique<ReplayHost>(*this, world_, audio_, exe_dir);
     replays_->SetFolder(replay::ReplaysDir());
     netplay_ = std::make_unique<NetPlayHost>(*this, world_, audio_, exe_dir);
+    online_ = std::make_unique<OnlineHost>(*this, world_, audio_, exe_dir);
     BuildMenu();
     // The status line under the picture names the keys that act now.
     hint_ = new QLabel(statusBar());
@@ -114,6 +117,7 @@ MainWindow::MainWindow(World& world, AudioHost& audio, const std::string& exe_di
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    online_.reset();   // the server hears that the player left
     netplay_.reset();  // a session still up says goodbye while the window is whole
 }
 
@@ -126,7 +130,8 @@ void MainWindow::BuildMenu() {
         connect(a, &QAction::triggered, this, [this, handler] {
             // The sound switches also reach a network game's World; they stay the player's.
             if (handler == menuseonclick || handler == menubgmonclick) {
-                netplay_->SoundSwitch(handler);
+                if (online_->showing()) online_->SoundSwitch(handler);
+                else netplay_->SoundSwitch(handler);
             } else {
                 handler(world_);
                 Carry();
@@ -147,6 +152,7 @@ void MainWindow::BuildMenu() {
     replays_->AddMenu(game);
     actions_["Replays..."] = game->actions().back();
     netplay_->AddMenu(game, actions_);
+    online_->AddMenu(game, actions_);
     game->addSeparator();
     add(game, "Exit", menuexit);
     QMenu* option = menuBar()->addMenu("Option");
@@ -187,6 +193,8 @@ void MainWindow::Tick() {
     controls_->pads.Poll(*controls_, PadsAccepted());
     // So does a network game, with the local player's pad bits.
     if (netplay_->Tick()) return;
+    // And a set of the online server, played or watched.
+    if (online_->Tick()) return;
     TickInput in = latch_.Take();
     in.active = IsActive();
     in.maximized = IsMaximized();
@@ -368,11 +376,13 @@ void MainWindow::SyncWidgets() {
     menuBar()->setEnabled(world_.shell.MainEnabled);
     screen_->setEnabled(world_.shell.MainEnabled);
     // A network game: nothing that would change the simulation, nothing that would hold it.
-    const bool session = netplay_ && netplay_->busy();
+    const bool online_set = online_ && online_->showing();
+    const bool session = (netplay_ && netplay_->busy()) || online_set;
     for (const char* caption : {"Title", "1P Mode", "VS Mode", "Practice", "Record", "Replays...", "Network VS...",
-                                "Rule", "Controls...", "About Quarvel2..."})
+                                "Online...", "Rule", "Controls...", "About Quarvel2..."})
         if (QAction* a = Action(caption)) a->setEnabled(!session);
-    if (QAction* a = Action("Leave Network VS")) a->setEnabled(session);
+    if (QAction* a = Action("Leave Network VS")) a->setEnabled(session && !online_set);
+    if (QAction* a = Action("Leave Online Set")) a->setEnabled(online_set);
     if (session && panel_) panel_->hide();
     UpdateMenuState();
 }
@@ -391,6 +401,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (vk >= 0 && netplay_->playing()) {
                 // Latched until the session's next tick takes it.
                 if (event->type() == QEvent::KeyPress) netplay_->KeyDown(vk);
+            } else if (vk >= 0 && online_->showing()) {
+                // Likewise in an online set; a set watched takes no keys.
+                if (event->type() == QEvent::KeyPress) online_->KeyDown(vk);
             } else if (vk >= 0) {
                 if (event->type() == QEvent::KeyPress) latch_.KeyDown(vk);
                 else if (!k->isAutoRepeat()) latch_.KeyUp(vk);
@@ -403,6 +416,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     timer_.stop();
     netplay_->Leave();  // the opponent hears of it at once
+    online_->Leave();
     replays_->KeepAbandoned();  // a match left by closing the window is kept, like one left by a menu
     formclose(world_);
     world_.out = HostRequests{};  // the window is going: nothing more is carried out

@@ -27,6 +27,7 @@ class AboutDialog;
 class Controls;
 class ControlsDialog;
 class NetPlayHost;
+class OnlineHost;
 class ReplayHost;
 class RulePanel;
 class ScreenWidget;
@@ -100,6 +101,7 @@ public:
     Controls& Input() { return *controls_; }
     ReplayHost& Replays() { return *replays_; }
     NetPlayHost& NetPlay() { return *netplay_; }
+    OnlineHost& Online() { return *online_; }
 
     // Beyond the original (mainwindow_help.cpp): How to Play, key hints, volume, difficulty.
     // "Help > How to Play" (F1) and "Help > Keys" (window-modal; the game pauses while they are up).
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<AboutDialog> about_;
     std::unique_ptr<ReplayHost> replays_;  // recording every match, and watching replays
     std::unique_ptr<NetPlayHost> netplay_;  // network VS: a session's World shown instead of the game
+    std::unique_ptr<OnlineHost> online_;    // the online server's lobby
     QTimer timer_;
     QTimer pause_poll_;  // reads the pads while paused, so Start resumes at once
     const Picture* back_ = nullptr;  // the back buffer last presented

@@ -11,6 +11,7 @@
 #include "controlsdialog.h"
 #include "mainwindow.h"
 #include "netplay.h"
+#include "online.h"
 #include "rulepanel.h"
 #include "host_api.h"
 
@@ -40,6 +41,7 @@ bool MainWindow::Paused() const { return controls_ && (controls_->paused || cont
 void MainWindow::TogglePause() {
     if (!world_.shell.MainEnabled) return;  // the About box holds the window
     if (netplay_->playing()) return;        // a network game cannot wait for one side
+    if (online_->showing()) return;         // nor can an online set, played or watched live
     controls_->paused = !controls_->paused;
     if (controls_->paused) pause_poll_.start(50);
     else pause_poll_.stop();

@@ -13,6 +13,7 @@
 #include "keyhints.h"
 #include "mainwindow.h"
 #include "netplay.h"
+#include "online.h"
 #include "replays.h"
 #include "volume.h"
 #include "volumedialog.h"
@@ -134,6 +135,7 @@ bool MainWindow::MenuOpen() const {
 bool MainWindow::Holding() const {
     // A network game cannot wait for one side.
     if (netplay_ && netplay_->busy()) return false;
+    if (online_ && online_->showing()) return false;
     return MenuOpen() || (help_ && help_->isVisible()) || (volume_ && volume_->isVisible());
 }
 
@@ -143,7 +145,7 @@ void MainWindow::ResumeIfFree() {
 }
 
 void MainWindow::UpdateMenuState() {
-    const bool session = netplay_ && netplay_->busy();
+    const bool session = (netplay_ && netplay_->busy()) || (online_ && online_->showing());
     const uint8_t scene = world_.shell.Scene;
     // "Rule" acts only on the mode and character select screens.
     if (QAction* a = Action("Rule"))
@@ -163,6 +165,9 @@ QString MainWindow::KeyHint() const {
     if (netplay_->playing())
         return "Network VS: " + QString::fromStdString(netplay_->Status()) +
                "  |  either key set plays your side  |  Game > Leave Network VS";
+    if (online_->playing())
+        return QString::fromStdString(online_->SetStatus()) + "  |  either key set plays your side  |  Game > Leave Online Set";
+    if (online_->showing()) return QString::fromStdString(online_->SetStatus()) + "  |  Game > Leave Online Set";
     return KeyHintText(world_, controls_->keys, !controls_->pads.Pads().empty());
 }
 

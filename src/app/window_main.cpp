@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "headless/cmdline.h"
 #include "fatal.h"
 #include "host_api.h"
 #include "mainwindow.h"
+#include "online.h"
 #include "quit_signals.h"
 #include "replays.h"
 #include "sdl_audio.h"
@@ -69,15 +71,23 @@ extern "C" __attribute__((visibility("default"))) int quarvel2_window_main(int a
     static_assert(std::is_same_v<decltype(&quarvel2_window_main), QuarvelWindowMain>);
     const std::string exe_dir = exe_dir_c;
     const std::string replay = replay_c;
+    // The executable has checked the command line; what else it asks of the window is read here.
+    const std::vector<std::string> args(argv, argv + argc);
+    const auto command = quarvel::cli::ParseCommandLine(args);
+    std::vector<std::string> qt_args = quarvel::cli::QtArguments(args);
+    std::vector<char*> qt_argv;
+    for (std::string& a : qt_args) qt_argv.push_back(a.data());
+    qt_argv.push_back(nullptr);
+    int qt_argc = int(qt_args.size());
     const auto tried = quarvel::DataDirCandidates(exe_dir, std::getenv("XDG_DATA_DIRS"));
     const std::string data_dir = quarvel::FindDataDir(tried);
 
     quarvel::app::CatchQuitSignals();
-    for (int i = 1; i < argc; ++i)
-        g_display_option = g_display_option || std::strncmp(argv[i], "-display", 8) == 0 ||
-                           std::strncmp(argv[i], "--display", 9) == 0;
+    for (int i = 1; i < qt_argc; ++i)
+        g_display_option = g_display_option || std::strncmp(qt_argv[size_t(i)], "-display", 8) == 0 ||
+                           std::strncmp(qt_argv[size_t(i)], "--display", 9) == 0;
     g_usual = qInstallMessageHandler(HoldStartMessages);
-    QApplication app(argc, argv);  // takes Qt's own options (-platform, -display, -style ...)
+    QApplication app(qt_argc, qt_argv.data());  // takes Qt's own options (-platform, -display, -style ...)
     ShowHeldMessages();
     QApplication::setApplicationName("Quarvel2");
     QApplication::setDesktopFileName("quarvel2");
@@ -113,6 +123,7 @@ extern "C" __attribute__((visibility("default"))) int quarvel2_window_main(int a
     else window.show();
     window.activateWindow();
     if (!replay.empty()) window.Replays().Watch(replay);
+    if (!command.online.empty()) window.Online().OpenFromCommandLine(command.online, command.online_name);
     const int code = app.exec();
     if (code == 0 && !store.Save(window.CurrentSettings()))
         std::cerr << "quarvel2: cannot write the settings file " << store.FileName().toStdString() << " ("

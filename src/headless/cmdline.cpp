@@ -6,6 +6,9 @@
 #include <map>
 #include <string_view>
 
+#include "lobby/address.h"
+#include "lobby/protocol.h"
+
 #ifndef QUARVEL_VERSION
 #define QUARVEL_VERSION "unknown"
 #endif
@@ -14,7 +17,8 @@ namespace quarvel::cli {
 
 namespace {
 
-enum class Kind { Own, Headless, Window, Qt };
+// Either: an option of a window run and of a headless one alike, which makes neither.
+enum class Kind { Own, Headless, Window, Either, Qt };
 
 struct OptionSpec {
     const char* name;
@@ -41,8 +45,20 @@ const OptionSpec kOptions[] = {
     {"verify", nullptr, "headless: with --replay, check the replay's recorded state hashes", Kind::Headless},
     {"net-host", "PORT", "headless: host a network VS game on UDP PORT, the left side", Kind::Headless},
     {"net-join", "HOST:PORT", "headless: join a network VS game, the right side", Kind::Headless},
-    {"net-setup", "FILE", "headless: with --net-host, the events run on the host's game before it hosts", Kind::Headless},
+    {"net-setup", "FILE", "headless: with --net-host, the events run on the host's game before it hosts",
+     Kind::Headless},
     {"lockstep", nullptr, "headless: with --net-host, wait for every pad instead of predicting", Kind::Headless},
+    {"online", "HOST:PORT", "open the window in the lobby of the quarvel2-server HOST (port 7424 if left out); "
+     "with --headless, play or watch a set there", Kind::Either},
+    {"name", "NAME", "with --online, the player's name on the server (3-16 of A-Z a-z 0-9 - _; its secret is kept)",
+     Kind::Either},
+    {"quick-match", nullptr, "headless: with --online, play the next opponent the quick match finds", Kind::Headless},
+    {"challenge", "NAME", "headless: with --online, challenge the player NAME and play the set", Kind::Headless},
+    {"accept", nullptr, "headless: with --online, accept the first challenge and play the set", Kind::Headless},
+    {"watch", "NAME", "headless: with --online, watch the set the player NAME plays", Kind::Headless},
+    {"character", "N", "headless: with --online, the character to play (0..7, default 0)", Kind::Headless},
+    {"pace", "MS", "headless: with --online, milliseconds a tick (default 50; tests and bots play faster)",
+     Kind::Headless},
     {"replay", "FILE", "watch the replay FILE in the window (with --headless: play it)", Kind::Window},
     // Qt's own options for a window run; QApplication takes them.
     {"platform", "NAME", "window: Qt platform plugin (xcb, wayland, offscreen ...)", Kind::Qt},
@@ -77,6 +93,10 @@ bool Number(const std::string& s, uint64_t max, uint64_t& out) {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && out <= max;
 }
+
+// The options of a player or watcher of an online server.
+const char* const kOnlineOptions[] = {"online", "name",  "quick-match", "challenge",
+                                      "accept", "watch", "character",   "pace"};
 
 }  // namespace
 
@@ -155,6 +175,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const OptionSpec* headless_option = first_of(Kind::Headless);
     if (headless_option == nullptr) {  // a window run
         if (is_set("replay")) out.replay = value("replay");
+        if (is_set("name") && !is_set("online")) return fail("--name goes with --online");
+        if (is_set("online")) {
+            if (is_set("replay")) return fail("--online and --replay cannot go together");
+            std::string host, why;
+            uint16_t port = 0;
+            if (!lobby::ParseServerAddress(value("online"), host, port, why)) return fail("--online: " + why);
+            out.online = lobby::ServerAddressText(host, port);
+            out.online_name = value("name");
+            if (is_set("name") && !lobby::ValidName(out.online_name))
+                return fail("--name: a name is 3 to 16 of the letters A-Z a-z, the digits 0-9, - and _");
+        }
         return out;
     }
 
@@ -197,11 +228,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         h.net_host = true;
         h.port = uint16_t(n);
     }
-    if (is_set("net-join")) {
-        const std::string& v = value("net-join");
+    for (const char* address : {"net-join", "online"}) {
+        if (!is_set(address)) continue;
+        const std::string& v = value(address);
         const size_t colon = v.rfind(':');
         if (colon == std::string::npos || colon == 0 || !Number(v.substr(colon + 1), 65535, n) || n == 0)
-            return fail("--net-join needs HOST:PORT");
+            return fail(std::string("--") + address + " needs HOST:PORT");
         h.address = v.substr(0, colon);
         h.port = uint16_t(n);
     }
@@ -210,14 +242,46 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     // How they go together.
     if (is_set("replay") || is_set("verify")) {
         if (!is_set("replay") || !is_set("verify")) return fail("--headless --replay FILE needs --verify");
-        for (const char* other : {"frames", "seed", "events", "save-dir", "record", "net-host", "net-join", "net-setup",
-                                  "lockstep"})
+        for (const char* other :
+             {"frames", "seed", "events", "save-dir", "record", "net-host", "net-join", "net-setup", "lockstep",
+              "online", "name", "quick-match", "challenge", "accept", "watch", "character", "pace"})
             if (is_set(other)) return fail("--replay goes only with --verify, --screenshot, --no-draw and --dump-state");
         h.job = HeadlessArgs::Job::Verify;
         h.replay = value("replay");
         return out;
     }
     if (!is_set("frames")) return fail("--headless needs --frames N");
+    const bool online = std::any_of(std::begin(kOnlineOptions), std::end(kOnlineOptions), is_set);
+    if (online) {
+        if (!is_set("online") || !is_set("name"))
+            return fail("an online game needs --online HOST:PORT and --name NAME");
+        const int hows =
+            int(is_set("quick-match")) + int(is_set("challenge")) + int(is_set("accept")) + int(is_set("watch"));
+        if (hows != 1)
+            return fail("an online game needs one of --quick-match, --challenge NAME, --accept and --watch NAME");
+        for (const char* other : {"seed", "screenshot", "record", "net-host", "net-join", "net-setup", "lockstep"})
+            if (is_set(other))
+                return fail("--online goes only with its own options, --events, --frames, --dump-state and --save-dir");
+        h.name = value("name");
+        h.how = is_set("quick-match") ? HeadlessArgs::How::QuickMatch
+                : is_set("challenge") ? HeadlessArgs::How::Challenge
+                : is_set("accept")    ? HeadlessArgs::How::Accept
+                                      : HeadlessArgs::How::Watch;
+        h.who = value(is_set("watch") ? "watch" : "challenge");
+        if (h.how == HeadlessArgs::How::Watch && (is_set("character") || is_set("events")))
+            return fail("a watcher has no character and no keys");
+        if (is_set("character")) {
+            if (!Number(value("character"), 7, n)) return fail("--character needs a character number 0..7");
+            h.character = uint8_t(n);
+        }
+        if (is_set("pace")) {
+            if (!Number(value("pace"), 1000, n) || n == 0) return fail("--pace needs milliseconds per tick (1..1000)");
+            h.pace_ms = int(n);
+        }
+        if (h.frames == 0) return fail("--frames must be at least 1 in an online game");
+        h.job = HeadlessArgs::Job::Online;
+        return out;
+    }
     if (is_set("net-host") || is_set("net-join") || is_set("net-setup") || is_set("lockstep")) {
         if (is_set("net-host") == is_set("net-join"))
             return fail("a network game needs one of --net-host PORT and --net-join HOST:PORT");
@@ -231,12 +295,42 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return out;
 }
 
+std::vector<std::string> QtArguments(const std::vector<std::string>& args) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (i == 0 || arg.size() < 2 || arg[0] != '-') {
+            out.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            out.insert(out.end(), args.begin() + std::ptrdiff_t(i), args.end());
+            break;
+        }
+        const size_t dashes = arg[1] == '-' ? 2 : 1;
+        const size_t assign = arg.find('=');
+        const OptionSpec* o =
+            FindOption(arg.substr(dashes, assign == std::string::npos ? std::string::npos : assign - dashes));
+        const bool takes_next = o && o->value && assign == std::string::npos && i + 1 < args.size();
+        if (o && std::string_view(o->name) == "name") {
+            if (takes_next) ++i;
+            continue;
+        }
+        out.push_back(arg);
+        if (takes_next) out.push_back(args[++i]);
+    }
+    return out;
+}
+
 std::string UsageText() {
     std::string text =
         "Usage: quarvel2 [QT-OPTIONS]            play in a window\n"
         "       quarvel2 --headless --frames N [OPTIONS]\n"
         "       quarvel2 --replay FILE            watch a replay in a window\n"
+        "       quarvel2 --online HOST:PORT [--name NAME]   play online, from the server's lobby\n"
         "       quarvel2 --headless --replay FILE --verify\n"
+        "       quarvel2 --headless --online HOST:PORT --name NAME (--quick-match | --challenge NAME |\n"
+        "                --accept | --watch NAME) --frames N [OPTIONS]\n"
         "       quarvel2 --export-pictures DIR\n\n"
         "Quarvel2, a two-player versus puzzle game of pipes and digging.\n\nOptions:\n";
     for (const auto& o : kOptions) {

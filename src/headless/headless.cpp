@@ -12,6 +12,7 @@
 
 #include "headless/cmdline.h"
 #include "host_api.h"
+#include "lobby/protocol.h"
 #include "platform/write_file.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -379,6 +380,19 @@ int VerifyReplay(const std::string& path, const std::string& exe_dir, const std:
 }
 // ---- end of the replay options ----
 
+// The keys of a network or online game (none without a file); false when they cannot be had, said.
+bool LoadPadEvents(const std::string& path, std::vector<Event>& events) {
+    if (path.empty()) return true;
+    std::string error;
+    auto loaded = LoadEvents(path, error);
+    if (!loaded || !CheckNetEvents(*loaded, error)) {
+        std::cerr << "quarvel2: " << (loaded ? path + ": " : "") << error << "\n";
+        return false;
+    }
+    events = std::move(*loaded);
+    return true;
+}
+
 }  // namespace
 
 int Run(const cli::HeadlessArgs& a, const std::string& exe_dir) {
@@ -396,14 +410,7 @@ int Run(const cli::HeadlessArgs& a, const std::string& exe_dir) {
         net.lockstep = a.lockstep;
         std::string error;
         std::vector<Event> events;
-        if (!events_path.empty()) {
-            auto loaded = LoadEvents(events_path, error);
-            if (!loaded || !CheckNetEvents(*loaded, error)) {
-                std::cerr << "quarvel2: " << (loaded ? events_path + ": " : "") << error << "\n";
-                return 2;
-            }
-            events = std::move(*loaded);
-        }
+        if (!LoadPadEvents(events_path, events)) return 2;
         if (!a.net_setup.empty()) {
             auto loaded = LoadEvents(a.net_setup, error);
             if (!loaded) {
@@ -417,6 +424,28 @@ int Run(const cli::HeadlessArgs& a, const std::string& exe_dir) {
         net.dump = a.dump;
         net.record = a.record;
         return RunNetworkGame(net, events, exe_dir);
+    }
+    if (a.job == Job::Online) {
+        for (const std::string* name : {&a.name, &a.who})
+            if (!name->empty() && !lobby::ValidName(*name)) {
+                std::cerr << "quarvel2: '" << *name
+                          << "' is not a player's name: 3 to 16 letters, digits, '-' or '_'\n";
+                return 2;
+            }
+        std::vector<Event> events;
+        if (!LoadPadEvents(events_path, events)) return 2;
+        OnlineRun online;
+        online.host = a.address;
+        online.port = a.port;
+        online.name = a.name;
+        online.how = a.how;
+        online.who = a.who;
+        online.character = a.character;
+        online.frames = uint32_t(frames);
+        online.dump = a.dump;
+        online.save_dir = a.save_dir;
+        online.pace_ms = a.pace_ms;
+        return RunOnline(online, events, exe_dir);
     }
     const std::string& screenshot = a.screenshot;
     const bool dump = a.dump;

@@ -95,6 +95,22 @@ struct NetRun {
 bool CheckNetEvents(const std::vector<Event>& events, std::string& error);
 int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std::string& exe_dir);
 
+// A player or watcher of quarvel2-server (online_run.cpp).
+struct OnlineRun {
+    using How = cli::HeadlessArgs::How;
+    std::string host;
+    uint16_t port = 0;
+    std::string name;
+    How how = How::QuickMatch;
+    std::string who;  // the player to challenge or watch
+    uint8_t character = 0;
+    uint32_t frames = 0;
+    bool dump = false;
+    std::string save_dir;  // where the secret is kept ("" : the user's data folder)
+    int pace_ms = 50;      // the game's own pace; tests and bots may play faster
+};
+int RunOnline(const OnlineRun& o, const std::vector<Event>& events, const std::string& exe_dir);
+
 // A headless run as the command line asked for it (quarvel2 --headless ..., --export-pictures
 // DIR). Returns the process exit code.
 int Run(const cli::HeadlessArgs& args, const std::string& exe_dir);

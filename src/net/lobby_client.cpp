@@ -40,7 +40,12 @@ bool LobbyClient::Connect(const std::string& host, uint16_t port, std::string& e
         return false;
     }
     address.port = port;
-    enet_->host = enet_host_create(nullptr, 1, 2, 0, 0);
+    ENetAddress local{};
+    if (!local_address.empty() && enet_address_set_host_ip(&local, local_address.c_str()) != 0) {
+        error = "'" + local_address + "' is not a local address";
+        return false;
+    }
+    enet_->host = enet_host_create(local_address.empty() ? nullptr : &local, 1, 2, 0, 0);
     if (!enet_->host) {
         error = "cannot open a UDP socket";
         return false;
@@ -56,7 +61,16 @@ bool LobbyClient::Connect(const std::string& host, uint16_t port, std::string& e
     return true;
 }
 
-void LobbyClient::Send(const lobby::Message& m) { SendBytes(lobby::Encode(m)); }
+void LobbyClient::Send(const lobby::Message& m) {
+    const auto bytes = lobby::Encode(m);
+    if (!lobby::Unreliable(lobby::KindOf(m))) return SendBytes(bytes);
+    // A set's pads and pings: unreliable and unsequenced on channel 1, never held back (the next one
+    // repeats what this one carries), and dropped when there is no connection to send them on.
+    if (state_ != State::Connected) return;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet && enet_peer_send(enet_->peer, 1, packet) != 0) enet_packet_destroy(packet);
+    ++sent_;
+}
 
 void LobbyClient::SendBytes(const std::vector<uint8_t>& bytes) {
     if (state_ == State::Closed || state_ == State::Idle) return;
@@ -70,9 +84,20 @@ void LobbyClient::Flush() {
         ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
         if (packet && enet_peer_send(enet_->peer, 0, packet) != 0) enet_packet_destroy(packet);
         pending_.pop_front();
+        ++sent_;
     }
     enet_host_flush(enet_->host);
 }
+
+void LobbyClient::FlushNow() {
+    if (enet_->host && state_ == State::Connected) enet_host_flush(enet_->host);
+}
+
+int LobbyClient::socket_fd() const { return enet_->host ? int(enet_->host->socket) : -1; }
+
+uint64_t LobbyClient::bytes_sent() const { return enet_->host ? enet_->host->totalSentData : 0; }
+
+uint32_t LobbyClient::enet_rtt_ms() const { return enet_->peer ? enet_->peer->roundTripTime : 0; }
 
 void LobbyClient::Pump(int timeout_ms) {
     if (!enet_->host || state_ == State::Closed) return;
@@ -82,11 +107,16 @@ void LobbyClient::Pump(int timeout_ms) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 state_ = State::Connected;
+                // ENet's throttle would drop a set's unreliable pads as the round trip grows, when
+                // they matter most: kept wide open, as in direct play.
+                enet_peer_throttle_configure(enet_->peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_SCALE, 0);
                 Flush();
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
                 lobby::Message m;
-                if (event.channelID == 0 && lobby::Decode(event.packet->data, event.packet->dataLength, m))
+                if (event.channelID <= 1 && lobby::Decode(event.packet->data, event.packet->dataLength, m) &&
+                    lobby::FromServer(lobby::KindOf(m)))
                     inbox_.push_back(std::move(m));
                 else
                     ++dropped_;

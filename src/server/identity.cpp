@@ -30,6 +30,12 @@ lobby::Secret NewSecret() {
     return s;
 }
 
+uint64_t RandomNumber() {
+    uint64_t v = 0;
+    while (v == 0) randombytes_buf(&v, sizeof v);
+    return v;
+}
+
 std::string HashSecret(const lobby::Secret& secret) {
     const auto digest = Digest(secret);
     char hex[kHashBytes * 2 + 1];

@@ -8,6 +8,7 @@
 // a password hash's tens of megabytes and milliseconds, which a crowd of strangers signing in
 // could otherwise turn against the server. A stolen database still reveals no secret.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "lobby/protocol.h"
@@ -19,6 +20,8 @@ bool InitIdentity();
 lobby::Secret NewSecret();
 // The stored form: "b2:" and 64 hexadecimal digits.
 std::string HashSecret(const lobby::Secret& secret);
+// A random number, never 0 (a set's token, its seed).
+uint64_t RandomNumber();
 // Overwrites a secret the server no longer needs, so no copy lingers in its memory.
 void Wipe(lobby::Secret& secret);
 // Whether the secret is the one the stored hash was made from; false for a damaged hash.

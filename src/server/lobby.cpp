@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "identity.h"
+#include "play.h"
 #include "replay/replay.h"
 
 namespace quarvel::server {
@@ -110,12 +111,13 @@ struct Lobby::Conn {
     std::unique_ptr<Download> download;
 };
 
-Lobby::Lobby(Storage& storage, Link& link, std::string data_dir, LobbyLimits limits, Log log)
+Lobby::Lobby(Storage& storage, Link& link, std::string data_dir, LobbyLimits limits, Log log, std::string game_dir)
     : storage_(storage),
       link_(link),
       data_dir_(std::move(data_dir)),
       limits_(limits),
       log_(std::move(log)),
+      game_dir_(std::move(game_dir)),
       challenges_(limits.challenge_timeout) {}
 
 Lobby::~Lobby() = default;
@@ -190,10 +192,20 @@ void Lobby::Drop(Conn& c, Millis now) {
         queue_.Leave(c.player);
         CloseChallenges(c.player, ChallengeEnd::Gone);
         if (const auto it = sets_.find(c.set); c.set && it != sets_.end()) {
-            log_("set " + std::to_string(c.set) + " abandoned: " + c.name + " left");
-            EndLiveSet(it->second, SetResult::Abandoned, SetReason::Left, "");
+            LiveSet& s = it->second;
+            if (s.play) {
+                // Gone from a begun set: it forfeits (or, stopped where it said it would, is done).
+                s.play->Leave(s.player[0] == c.player ? 0 : 1, now);
+                AfterPlay(s.id);
+            } else {
+                log_("set " + std::to_string(c.set) + " abandoned: " + c.name + " left");
+                EndLiveSet(s, SetResult::Abandoned, SetReason::Left, "");
+            }
         }
-        if (const auto it = sets_.find(c.watching); c.watching && it != sets_.end()) std::erase(it->second.watchers, c.id);
+        if (const auto it = sets_.find(c.watching); c.watching && it != sets_.end()) {
+            std::erase(it->second.watchers, c.id);
+            if (it->second.play) it->second.play->RemoveWatcher(c.id);
+        }
         by_player_.erase(c.player);
         by_key_.erase(c.key);
         changed_players_.erase(c.key);
@@ -247,6 +259,8 @@ void Lobby::Received(ConnId id, const uint8_t* data, size_t size, Millis now) {
         return OnHello(*c, std::get<Hello>(m), now);
     }
     if (kind == Kind::Hello) return Misbehaved(*c, "a second hello", now);
+    // The line of a set has its own limits (play.h): many messages a second, each cheap.
+    if (OfSet(kind)) return OnSetMessage(*c, m, now);
     if (!TakeAction(*c, now)) return;
     Handle(*c, m, now);
 }
@@ -280,8 +294,8 @@ void Lobby::Handle(Conn& c, const Message& m, Millis now) {
         case Kind::Challenge: return OnChallenge(c, std::get<Challenge>(m), now);
         case Kind::ChallengeCancel: return OnChallengeCancel(c, std::get<ChallengeCancel>(m).id);
         case Kind::ChallengeAnswer: return OnChallengeAnswer(c, std::get<ChallengeAnswer>(m), now);
-        case Kind::Choose: return OnChoose(c, std::get<Choose>(m));
-        case Kind::LeaveSet: return OnLeaveSet(c, std::get<LeaveSet>(m).set);
+        case Kind::Choose: return OnChoose(c, std::get<Choose>(m), now);
+        case Kind::LeaveSet: return OnLeaveSet(c, std::get<LeaveSet>(m).set, now);
         case Kind::ListSets: return OnListSets(c);
         case Kind::GetReplay: return OnGetReplay(c, std::get<GetReplay>(m).set);
         case Kind::Watch: return OnWatch(c, std::get<Watch>(m).set);
@@ -517,7 +531,10 @@ void Lobby::StartMatch(PlayerId left, PlayerId right, const char* how, Millis no
         Conn& c = *side[i];
         queue_.Leave(c.player);
         CloseChallenges(c.player, ChallengeEnd::Busy);
-        if (const auto it = sets_.find(c.watching); c.watching && it != sets_.end()) std::erase(it->second.watchers, c.id);
+        if (const auto it = sets_.find(c.watching); c.watching && it != sets_.end()) {
+            std::erase(it->second.watchers, c.id);
+            if (it->second.play) it->second.play->RemoveWatcher(c.id);
+        }
         c.watching = 0;
         c.status = Status::Playing;
         c.set = s.id;
@@ -536,7 +553,7 @@ void Lobby::StartMatch(PlayerId left, PlayerId right, const char* how, Millis no
     sets_.emplace(s.id, std::move(s));
 }
 
-void Lobby::OnChoose(Conn& c, const Choose& m) {
+void Lobby::OnChoose(Conn& c, const Choose& m, Millis now) {
     const auto it = sets_.find(m.set);
     if (it == sets_.end()) return SendError(c, ErrorCode::NoSuchSet);
     LiveSet& s = it->second;
@@ -553,14 +570,20 @@ void Lobby::OnChoose(Conn& c, const Choose& m) {
     SetChanged(s);
     log_("set " + std::to_string(s.id) + " begins: " + s.name[0] + " (" + CharaName(s.chara[0]) + ") vs " +
          s.name[1] + " (" + CharaName(s.chara[1]) + ")");
+    BeginPlay(s, now);
 }
 
-void Lobby::OnLeaveSet(Conn& c, uint64_t set) {
+void Lobby::OnLeaveSet(Conn& c, uint64_t set, Millis now) {
     const auto it = sets_.find(set);
     if (it == sets_.end()) return SendError(c, ErrorCode::NoSuchSet);
     if (c.set != set) return SendError(c, ErrorCode::NotYourSet);
+    LiveSet& s = it->second;
+    if (s.play) {
+        s.play->Leave(s.player[0] == c.player ? 0 : 1, now);
+        return AfterPlay(set);
+    }
     log_("set " + std::to_string(set) + " abandoned: " + c.name + " left it");
-    EndLiveSet(it->second, SetResult::Abandoned, SetReason::Left, "");
+    EndLiveSet(s, SetResult::Abandoned, SetReason::Left, "");
 }
 
 bool Lobby::FinishSet(uint64_t set, SetResult result, SetReason reason, const std::string& replay) {
@@ -572,6 +595,9 @@ bool Lobby::FinishSet(uint64_t set, SetResult result, SetReason reason, const st
 
 void Lobby::EndLiveSet(LiveSet& s, SetResult result, SetReason reason, const std::string& replay) {
     const uint64_t id = s.id;
+    if (s.play)
+        for (const PlayerId p : s.player)
+            if (const Conn* c = FindPlayer(p); c && c->set == id) link_.Playing(c->id, false);
     bool rated = result != SetResult::Abandoned;
     std::array<Rating, 2> after = s.before;
     if (rated) {
@@ -631,6 +657,76 @@ void Lobby::EndLiveSet(LiveSet& s, SetResult result, SetReason reason, const std
     changed_sets_.erase(id);
     gone_sets_.push_back(id);
     sets_.erase(id);  // s is gone from here on
+}
+
+// ---- playing a set ----
+
+void Lobby::BeginPlay(LiveSet& s, Millis now) {
+    s.began = WallNow();
+    std::array<ConnId, 2> conns{};
+    for (size_t i = 0; i < 2; ++i) {
+        const Conn* c = FindPlayer(s.player[i]);
+        if (!c) return;  // cannot happen: leaving ends the set
+        conns[i] = c->id;
+    }
+    s.play = std::make_unique<SetPlay>(s.id, conns, s.name, link_, log_, limits_.play);
+    const uint64_t seed = RandomNumber();
+    const uint8_t stage = uint8_t(RandomNumber() % 8);
+    std::string error;
+    if (!s.play->Start(seed, {uint8_t(s.chara[0]), uint8_t(s.chara[1])}, stage, game_dir_, now, error)) {
+        log_("set " + std::to_string(s.id) + " abandoned: the referee cannot run it (" + error + ")");
+        s.play.reset();
+        return EndLiveSet(s, SetResult::Abandoned, SetReason::ServerStopped, "");
+    }
+    std::vector<ConnId> turned_away;
+    for (const ConnId w : s.watchers)
+        if (!s.play->AddWatcher(w)) turned_away.push_back(w);
+    for (const ConnId w : turned_away) {
+        std::erase(s.watchers, w);
+        if (Conn* c = Find(w)) {
+            c->watching = 0;
+            c->status = Status::Idle;
+            Changed(*c);
+            SendError(*c, ErrorCode::Busy);
+        }
+    }
+}
+
+void Lobby::OnSetMessage(Conn& c, const Message& m, Millis now) {
+    // Late datagrams of a set that has ended are nothing out of the ordinary: dropped.
+    const auto it = sets_.find(c.set);
+    if (c.stage != Stage::SignedIn || !c.set || it == sets_.end() || !it->second.play) return;
+    LiveSet& s = it->second;
+    s.play->Received(s.player[0] == c.player ? 0 : 1, m, now);
+    if (s.play->over()) AfterPlay(s.id);
+}
+
+void Lobby::AfterPlay(uint64_t set) {
+    const auto it = sets_.find(set);
+    if (it != sets_.end() && it->second.play && it->second.play->over()) ConcludePlay(it->second);
+}
+
+void Lobby::ConcludePlay(LiveSet& s) {
+    SetPlay& play = *s.play;
+    play.SendFinal();
+    const SetPlay::End end = play.end();
+    log_("set " + std::to_string(s.id) + " over after tick " + std::to_string(play.ticks()) + ": " + end.why);
+    if (play.dropped() > 0)
+        log_("set " + std::to_string(s.id) + ": " + std::to_string(play.dropped()) + " message(s) of its line dropped");
+    EndLiveSet(s, end.result, end.reason, StoreReplay(s));
+}
+
+std::string Lobby::StoreReplay(const LiveSet& s) {
+    if (!s.play || s.play->ticks() == 0) return "";
+    // A name of the server's own making: letters, digits and '.-' only (see SafeFileName).
+    const std::string name = "set-" + std::to_string(s.id) + ".q2r";
+    std::string error;
+    if (!replay::WriteFileAtomically(data_dir_ + "/replays/" + name, replay::Encode(s.play->MakeReplay(s.began)),
+                                     error)) {
+        log_("set " + std::to_string(s.id) + ": its replay could not be stored: " + error);
+        return "";
+    }
+    return name;
 }
 
 // ---- a player's own sets ----
@@ -728,20 +824,26 @@ void Lobby::OnWatch(Conn& c, uint64_t set) {
     const auto it = sets_.find(set);
     if (it == sets_.end()) return SendError(c, ErrorCode::NoSuchSet);
     if (c.set || c.status == Status::Looking) return SendError(c, ErrorCode::Busy);
-    if (c.watching != set) {
-        if (const auto old = sets_.find(c.watching); c.watching && old != sets_.end())
-            std::erase(old->second.watchers, c.id);
-        it->second.watchers.push_back(c.id);
-        c.watching = set;
-        c.status = Status::Watching;
-        Changed(c);
+    if (c.watching == set) return Send(c, Watching{set});
+    if (it->second.play && !it->second.play->HasRoom()) return SendError(c, ErrorCode::Busy);
+    if (const auto old = sets_.find(c.watching); c.watching && old != sets_.end()) {
+        std::erase(old->second.watchers, c.id);
+        if (old->second.play) old->second.play->RemoveWatcher(c.id);
     }
+    it->second.watchers.push_back(c.id);
+    c.watching = set;
+    c.status = Status::Watching;
+    Changed(c);
     Send(c, Watching{set});
+    if (it->second.play) it->second.play->AddWatcher(c.id);
 }
 
 void Lobby::OnStopWatching(Conn& c) {
     if (!c.watching) return;
-    if (const auto it = sets_.find(c.watching); it != sets_.end()) std::erase(it->second.watchers, c.id);
+    if (const auto it = sets_.find(c.watching); it != sets_.end()) {
+        std::erase(it->second.watchers, c.id);
+        if (it->second.play) it->second.play->RemoveWatcher(c.id);
+    }
     c.watching = 0;
     c.status = Status::Idle;
     Changed(c);
@@ -750,6 +852,13 @@ void Lobby::OnStopWatching(Conn& c) {
 // ---- time ----
 
 void Lobby::Tick(Millis now) {
+    std::vector<uint64_t> playing;
+    for (auto& [id, s] : sets_)
+        if (s.play) {
+            s.play->Tick(now);
+            if (s.play->over()) playing.push_back(id);
+        }
+    for (const uint64_t id : playing) AfterPlay(id);
     PumpDownloads();
     if (now - last_housekeeping_ >= 100) {
         last_housekeeping_ = now;
@@ -804,7 +913,8 @@ void Lobby::Shutdown(Millis now) {
     stopping_ = true;
     size_t abandoned = 0;
     while (!sets_.empty()) {
-        EndLiveSet(sets_.begin()->second, SetResult::Abandoned, SetReason::ServerStopped, "");
+        LiveSet& s = sets_.begin()->second;
+        EndLiveSet(s, SetResult::Abandoned, SetReason::ServerStopped, s.play ? StoreReplay(s) : "");
         ++abandoned;
     }
     const size_t told = conns_.size();

@@ -25,24 +25,12 @@
 #include "glicko2.h"
 #include "lobby/protocol.h"
 #include "matchmaker.h"
+#include "play.h"
+#include "server_link.h"
 #include "storage.h"
 
 namespace quarvel::server {
 
-using ConnId = uint64_t;
-
-// What the lobby needs of the network.
-class Link {
-public:
-    virtual ~Link() = default;
-    // One message to one connection (reliable, in order).
-    virtual void Send(ConnId conn, const std::vector<uint8_t>& bytes) = 0;
-    // Closes the connection once what was sent to it has gone out. The lobby forgets the
-    // connection at once; a later Disconnected for it is ignored.
-    virtual void Close(ConnId conn) = 0;
-    // Bytes sent to the connection and not yet acknowledged by it.
-    virtual size_t Backlog(ConnId conn) const = 0;
-};
 
 struct LobbyLimits {
     Millis hello_within = 5000;      // a new connection says hello this soon,
@@ -60,6 +48,7 @@ struct LobbyLimits {
     size_t max_backlog = size_t(256) << 10;     // a connection this far behind is closed
     size_t download_window = size_t(64) << 10;  // replay pieces in flight per connection
     size_t max_downloads = 16;                  // replay downloads at a time, server-wide
+    PlayLimits play;                            // the sets being played
 };
 
 // A set as the lobby holds it, from the pairing to its end.
@@ -71,15 +60,18 @@ struct LiveSet {
     std::array<int, 2> chara{-1, -1};
     bool started = false;  // both characters chosen
     Millis created = 0;
+    int64_t began = 0;     // when both had chosen, seconds since 1970
     std::vector<ConnId> watchers;
+    std::unique_ptr<SetPlay> play;  // from SetStart on: the line, the referee, the watchers' stream
 };
 
 class Lobby {
 public:
     using Log = std::function<void(const std::string&)>;
 
-    // data_dir holds replays/ (the sets' replay files).
-    Lobby(Storage& storage, Link& link, std::string data_dir, LobbyLimits limits, Log log);
+    // data_dir holds replays/ (the sets' replay files); game_dir is where the game's data folders
+    // are, if anywhere (the referee runs the same without them).
+    Lobby(Storage& storage, Link& link, std::string data_dir, LobbyLimits limits, Log log, std::string game_dir = "");
     ~Lobby();
     Lobby(const Lobby&) = delete;
     Lobby& operator=(const Lobby&) = delete;
@@ -117,12 +109,19 @@ private:
     void OnChallenge(Conn& c, const lobby::Challenge& m, Millis now);
     void OnChallengeCancel(Conn& c, uint32_t id);
     void OnChallengeAnswer(Conn& c, const lobby::ChallengeAnswer& m, Millis now);
-    void OnChoose(Conn& c, const lobby::Choose& m);
-    void OnLeaveSet(Conn& c, uint64_t set);
+    void OnChoose(Conn& c, const lobby::Choose& m, Millis now);
+    void OnLeaveSet(Conn& c, uint64_t set, Millis now);
     void OnListSets(Conn& c);
     void OnGetReplay(Conn& c, uint64_t set);
     void OnWatch(Conn& c, uint64_t set);
     void OnStopWatching(Conn& c);
+    void OnSetMessage(Conn& c, const lobby::Message& m, Millis now);
+
+    // A set's play: begun when both have chosen; concluded (its replay stored, the set ended) once over.
+    void BeginPlay(LiveSet& s, Millis now);
+    void AfterPlay(uint64_t set);
+    void ConcludePlay(LiveSet& s);
+    std::string StoreReplay(const LiveSet& s);
 
     void SignInAs(Conn& c, const PlayerRecord& p, bool is_new, const lobby::Secret& secret);
     void StartMatch(PlayerId left, PlayerId right, const char* how, Millis now);
@@ -155,6 +154,7 @@ private:
     std::string data_dir_;
     LobbyLimits limits_;
     Log log_;
+    std::string game_dir_;
 
     std::unordered_map<ConnId, std::unique_ptr<Conn>> conns_;
     std::unordered_map<PlayerId, ConnId> by_player_;

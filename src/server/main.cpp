@@ -13,6 +13,7 @@
 #include "options.h"
 #include "replay/replay.h"
 #include "server.h"
+#include "shell/datadir.h"
 #include "storage.h"
 
 namespace {
@@ -56,6 +57,15 @@ int PrintRatings(quarvel::server::Storage& storage) {
     }
     if (ladder.empty()) std::printf("(no players yet)\n");
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The game's data folders as the game itself finds them, if this machine has them: the referee plays
+// the same game without them, but finds no pictures to prepare.
+std::string GameDataDir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) return "";
+    return quarvel::FindDataDir(quarvel::DataDirCandidates(exe.parent_path().string() + "/", std::getenv("XDG_DATA_DIRS")));
 }
 
 }  // namespace
@@ -116,7 +126,9 @@ int main(int argc, char** argv) {
         log(std::string("storage: ") + e.what());
         return 1;
     }
-    Server server(*storage, o.data_dir, o.server, log);
+    ServerOptions options = o.server;
+    options.game_dir = GameDataDir();
+    Server server(*storage, o.data_dir, options, log);
     if (!server.Open(error)) {
         log(error);
         return 1;

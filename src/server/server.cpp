@@ -32,6 +32,10 @@ std::string HostText(const ENetAddress& a) {
 
 // Not kept longer than this after the server closed a connection and its goodbye went out.
 constexpr Millis kClosingMs = 3000;
+// A connection that stops answering is gone after 5..10 s; a player in a set after 20 s, by which
+// time the set has long been forfeited (it waits 10 s for a player's pads).
+constexpr enet_uint32 kLobbyTimeoutMinMs = 5000, kLobbyTimeoutMaxMs = 10000;
+constexpr enet_uint32 kPlayingTimeoutMs = 20000;
 
 }  // namespace
 
@@ -92,7 +96,7 @@ bool Server::Open(std::string& error) {
     host->maximumPacketSize = lobby::kMaxMessageBytes;
     // What a peer may make the server hold while its fragments come in.
     host->maximumWaitingData = 2 * lobby::kMaxMessageBytes;
-    lobby_ = std::make_unique<Lobby>(storage_, *this, data_dir_, options_.limits, log_);
+    lobby_ = std::make_unique<Lobby>(storage_, *this, data_dir_, options_.limits, log_, options_.game_dir);
     return true;
 }
 
@@ -112,6 +116,31 @@ void Server::Send(ConnId conn, const std::vector<uint8_t>& bytes) {
     packet->freeCallback = PacketFreed;
     p.outstanding->bytes += bytes.size();
     if (enet_peer_send(p.peer, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+void Server::SendUnreliable(ConnId conn, const std::vector<uint8_t>& bytes) {
+    const auto it = enet_->peers.find(conn);
+    if (it == enet_->peers.end() || it->second->closing_since >= 0) return;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet && enet_peer_send(it->second->peer, 1, packet) != 0) enet_packet_destroy(packet);
+}
+
+void Server::Playing(ConnId conn, bool playing) {
+    const auto it = enet_->peers.find(conn);
+    if (it == enet_->peers.end()) return;
+    ENetPeer* peer = it->second->peer;
+    if (playing) {
+        // The set waits for a silent player's pads for seconds; ENet must not give up on it first.
+        // Nor may its throttle drop the pads when the round trip grows, just when they matter most.
+        enet_peer_timeout(peer, 0, kPlayingTimeoutMs, kPlayingTimeoutMs);
+        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+        // ... from now: the lobby's time may have lowered it already.
+        peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+    } else {
+        enet_peer_timeout(peer, 0, kLobbyTimeoutMinMs, kLobbyTimeoutMaxMs);
+        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION,
+                                     ENET_PEER_PACKET_THROTTLE_DECELERATION);
+    }
 }
 
 void Server::Close(ConnId conn) {
@@ -134,8 +163,7 @@ void Server::OnEvent(void* e) {
             auto p = std::make_unique<Peer>();
             p->id = enet_->next_id++;
             p->peer = event.peer;
-            // A connection that stops answering is gone after 5..10 s.
-            enet_peer_timeout(event.peer, 0, 5000, 10000);
+            enet_peer_timeout(event.peer, 0, kLobbyTimeoutMinMs, kLobbyTimeoutMaxMs);
             const std::string address = HostText(event.peer->address);
             log_("#" + std::to_string(p->id) + " " + address + ":" + std::to_string(event.peer->address.port) +
                  " connected");
@@ -149,8 +177,9 @@ void Server::OnEvent(void* e) {
         }
         case ENET_EVENT_TYPE_RECEIVE: {
             auto* p = static_cast<Peer*>(event.peer->data);
-            // Channel 1 is the relay's; nothing travels on it before a set is played.
-            if (p && p->closing_since < 0 && event.channelID == 0)
+            // Channel 0 carries the lobby's messages, channel 1 a set's pads and pings; the lobby
+            // tells them apart by kind.
+            if (p && p->closing_since < 0 && event.channelID <= 1)
                 lobby_->Received(p->id, event.packet->data, event.packet->dataLength, now);
             enet_packet_destroy(event.packet);
             return;
@@ -178,6 +207,8 @@ void Server::Run(const volatile std::sig_atomic_t& stop) {
             OnEvent(&event);
             got = enet_host_check_events(host, &event);
         }
+        // The pads just relayed go before the referees run: their trip waits for no game.
+        enet_host_flush(host);
         lobby_->Tick(Now());
         // Connections the server closed that are still there after their goodbye: dropped.
         const Millis now = Now();

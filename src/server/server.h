@@ -18,6 +18,7 @@ struct ServerOptions {
     size_t max_clients = 2000;    // connections at once
     size_t per_address = 16;      // connections at once from one address
     LobbyLimits limits;
+    std::string game_dir;  // the game's data folders, if anywhere (see Referee::Start)
 };
 
 class Server final : public Link {
@@ -39,6 +40,8 @@ public:
     void Send(ConnId conn, const std::vector<uint8_t>& bytes) override;
     void Close(ConnId conn) override;
     size_t Backlog(ConnId conn) const override;
+    void SendUnreliable(ConnId conn, const std::vector<uint8_t>& bytes) override;
+    void Playing(ConnId conn, bool playing) override;
 
 private:
     struct Enet;

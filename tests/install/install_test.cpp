@@ -155,6 +155,40 @@ TEST(CommandLine, ModesOfTheArguments) {
         {{"--headless", "--replay", "a.q2r"}, Mode::Error, "--headless --replay FILE needs --verify"},
         {{"--headless", "--frames", "5", "--events="}, Mode::Error, "--events needs a file"},
         {{"--headless", "--frames", "5", "--net-join", "host"}, Mode::Error, "--net-join needs HOST:PORT"},
+        // A player or watcher of an online server.
+        {{"--headless", "--frames", "9", "--online", "h:7424", "--name", "ann", "--quick-match"}, Mode::Headless},
+        {{"--headless", "--frames", "9", "--online", "h:1", "--name", "ann", "--challenge", "bob", "--character", "7"},
+         Mode::Headless},
+        {{"--headless", "--frames", "9", "--online", "h:1", "--name", "ann", "--watch", "bob"}, Mode::Headless},
+        {{"--headless", "--frames", "9", "--online", "h", "--name", "ann", "--accept"},
+         Mode::Error,
+         "--online needs HOST:PORT"},
+        {{"--headless", "--frames", "9", "--online", "h:1", "--accept"},
+         Mode::Error,
+         "needs --online HOST:PORT and --name NAME"},
+        {{"--headless", "--frames", "9", "--name", "ann", "--accept"},
+         Mode::Error,
+         "needs --online HOST:PORT and --name NAME"},
+        {{"--headless", "--frames", "9", "--online", "h:1", "--name", "ann"}, Mode::Error, "one of --quick-match"},
+        {{"--headless", "--frames", "9", "--online", "h:1", "--name", "ann", "--accept", "--quick-match"},
+         Mode::Error,
+         "one of --quick-match"},
+        {{"--headless", "--frames", "9", "--online", "h:1", "--name", "ann", "--accept", "--character", "8"},
+         Mode::Error,
+         "--character needs a character number 0..7"},
+        {{"--headless", "--frames", "9", "--online", "h:1", "--name", "ann", "--accept", "--pace", "0"},
+         Mode::Error,
+         "--pace needs milliseconds"},
+        {{"--headless", "--frames", "9", "--online", "h:1", "--name", "ann", "--watch", "b0b", "--events", "e"},
+         Mode::Error,
+         "a watcher has no character and no keys"},
+        {{"--headless", "--frames", "9", "--online", "h:1", "--name", "ann", "--accept", "--seed", "1"},
+         Mode::Error,
+         "--online goes only with"},
+        {{"--headless", "--frames", "0", "--online", "h:1", "--name", "ann", "--accept"},
+         Mode::Error,
+         "--frames must be at least 1"},
+        {{"--quick-match"}, Mode::Error, "--quick-match needs --headless"},
         {{"--bogus"}, Mode::Error, "Unknown option 'bogus'."},
         {{"-x"}, Mode::Error, "Unknown option 'x'."},
         {{"--bogus", "-y=1", "--headless"}, Mode::Error, "Unknown options: bogus, y."},
@@ -164,6 +198,16 @@ TEST(CommandLine, ModesOfTheArguments) {
         {{"--headless", "--frames"}, Mode::Error, "Missing value after '--frames'."},
         {{"--help=yes"}, Mode::Error, "Unexpected value after '--help'."},
         {{"--headless=1", "--frames", "2"}, Mode::Error, "Unexpected value after '--headless'."},
+        {{"--online", "127.0.0.1:7000"}, Mode::Window},
+        {{"--online=q.example.org", "--name", "Alice_2"}, Mode::Window},
+        {{"--headless", "--online", "h:1"}, Mode::Error, "--headless needs --frames N"},
+        {{"--name", "Alice"}, Mode::Error, "--name goes with --online"},
+        {{"--online", "h:0"}, Mode::Error, "--online: '0' is not a UDP port (1 to 65535)"},
+        {{"--online", "h h"}, Mode::Error, "--online: 'h h' is not a host name"},
+        {{"--online", "h", "--name", "Al"}, Mode::Error, "--name: a name is 3 to 16"},
+        {{"--online", "h", "--name", "Al ice"}, Mode::Error, "--name: a name is 3 to 16"},
+        {{"--online", "h", "--replay", "a.q2r"}, Mode::Error, "--online and --replay cannot go together"},
+        {{"--online"}, Mode::Error, "Missing value after '--online'."},
     };
     for (const auto& c : cases) {
         Strings args{"quarvel2"};
@@ -176,9 +220,46 @@ TEST(CommandLine, ModesOfTheArguments) {
             EXPECT_EQ(got.error.rfind("quarvel2: ", 0), 0u) << got.error;
             EXPECT_EQ(got.error.find('\n'), std::string::npos) << got.error;
             EXPECT_NE(got.error.find(c.said), std::string::npos) << got.error;
-        } else {
+        } else if (c.args.empty() || c.args[0].find("online") == std::string::npos) {
             EXPECT_EQ(got.replay, c.said) << joined;
         }
+    }
+}
+
+// The server's address as the player typed it, made whole; the name as given.
+TEST(CommandLine, OnlineOpensTheLobbyOfTheServer) {
+    const struct {
+        Strings args;
+        std::string online, name;
+    } cases[] = {
+        {{"--online", "127.0.0.1:7000"}, "127.0.0.1:7000", ""},
+        {{"--online=q.example.org", "--name", "Alice_2"}, "q.example.org:7424", "Alice_2"},
+        {{"-name=Bob", "-online", " host:9 "}, "host:9", "Bob"},
+    };
+    for (const auto& c : cases) {
+        Strings args{"quarvel2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto got = cli::ParseCommandLine(args);
+        EXPECT_EQ(got.online, c.online);
+        EXPECT_EQ(got.online_name, c.name);
+    }
+}
+
+// Qt would take --name for the name of the program's X windows: it never reaches Qt. The rest does.
+TEST(CommandLine, QtIsNotHandedTheNameToPlayUnder) {
+    const struct {
+        Strings args, qt;
+    } cases[] = {
+        {{"--online", "h", "--name", "Alice", "-platform", "xcb"}, {"--online", "h", "-platform", "xcb"}},
+        {{"-name=Alice", "--online=h"}, {"--online=h"}},
+        {{"--replay", "--name"}, {"--replay", "--name"}},  // a file of that name
+        {{"-style", "fusion", "--", "--name"}, {"-style", "fusion", "--", "--name"}},
+    };
+    for (const auto& c : cases) {
+        Strings args{"quarvel2"}, qt{"quarvel2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        qt.insert(qt.end(), c.qt.begin(), c.qt.end());
+        EXPECT_EQ(cli::QtArguments(args), qt);
     }
 }
 

@@ -27,14 +27,24 @@ public:
         ASSERT_TRUE(lobby::Decode(bytes.data(), bytes.size(), m)) << "undecodable message to #" << conn;
         inbox[conn].push_back(std::move(m));
     }
+    void SendUnreliable(ConnId conn, const std::vector<uint8_t>& bytes) override {
+        ++unreliable[conn];
+        Send(conn, bytes);
+    }
     void Close(ConnId conn) override { closed.insert(conn); }
+    void Playing(ConnId conn, bool on) override {
+        if (on) playing.insert(conn);
+        else playing.erase(conn);
+    }
     size_t Backlog(ConnId conn) const override {
         const auto it = backlog.find(conn);
         return it == backlog.end() ? 0 : it->second;
     }
     std::map<ConnId, std::deque<lobby::Message>> inbox;
     std::set<ConnId> closed;
+    std::set<ConnId> playing;
     std::map<ConnId, size_t> backlog;
+    std::map<ConnId, size_t> unreliable;  // of the messages in inbox, those sent unreliable
 };
 
 class LobbyFixture {
@@ -162,7 +172,8 @@ private:
         ASSERT_TRUE(storage) << error;
         std::filesystem::create_directories(dir_.dir() + "replays");
         lobby = std::make_unique<server::Lobby>(*storage, link, dir_.dir(), limits_,
-                                                [this](const std::string& line) { log.push_back(line); });
+                                                [this](const std::string& line) { log.push_back(line); },
+                                                std::string(QUARVEL_BINARY_DIR) + "/");
     }
 
     scratch::TempDir dir_;

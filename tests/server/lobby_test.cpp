@@ -42,7 +42,8 @@ TEST_F(LobbyTest, AHelloComesFirstAndTheVersionsMustMatch) {
         EXPECT_EQ(r.game_version, replay::GameVersion());
         EXPECT_TRUE(f.link.closed.count(c));
     }
-    EXPECT_TRUE(f.LogHas("it runs Quarvel2 0.9.0 (protocol 1), this server Quarvel2 " + std::string(replay::GameVersion())));
+    EXPECT_TRUE(f.LogHas("it runs Quarvel2 0.9.0 (protocol " + std::to_string(kProtocolVersion) +
+                         "), this server Quarvel2 " + std::string(replay::GameVersion())));
 
     c = f.Greeted();
     f.Send(c, net::LobbyClient::MakeHello());
@@ -317,21 +318,24 @@ TEST_F(LobbyTest, ASetLeftBeforeItBeganLeavesNoTrace) {
     EXPECT_FALSE(f.Has<Error>(a));
 }
 
-TEST_F(LobbyTest, APlayerGoneFromABegunSetAbandonsItWithoutRatingChanges) {
+TEST_F(LobbyTest, APlayerGoneFromABegunSetForfeitsIt) {
     const ConnId a = f.SignedUp("Alice");
     const ConnId b = f.SignedUp("Bob");
     const uint64_t set = f.QuickMatch(a, b);
     f.Begin(set, a, b);
     f.lobby->Disconnected(b, f.now);
     const SetEnd end = f.Next<SetEnd>(a);
-    EXPECT_EQ(end.result, SetResult::Abandoned);
-    EXPECT_EQ(end.change[0].before, end.change[0].after);
+    EXPECT_EQ(end.result, SetResult::LeftWon);
+    EXPECT_EQ(end.reason, SetReason::Forfeit);
+    EXPECT_GT(end.change[0].after, end.change[0].before);
     const auto stored = f.storage->FindSet(int64_t(set));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->result, int(SetResult::Abandoned));
+    EXPECT_EQ(stored->result, int(SetResult::LeftWon));
+    EXPECT_EQ(stored->reason, int(SetReason::Forfeit));
     EXPECT_EQ(stored->chara, (std::array<int, 2>{1, 2}));
-    EXPECT_EQ(f.storage->FindPlayer(NameKey("Alice"))->sets, 0);
-    EXPECT_EQ(f.storage->FindPlayer(NameKey("Alice"))->rating, server::Rating{});
+    EXPECT_EQ(f.storage->FindPlayer(NameKey("Alice"))->sets, 1);
+    EXPECT_EQ(f.storage->FindPlayer(NameKey("Bob"))->sets, 1);
+    EXPECT_TRUE(f.LogHas("Bob forfeits: left the set"));
 }
 
 TEST_F(LobbyTest, CharactersNotChosenInTimeAbandonTheSet) {

@@ -13,6 +13,7 @@
 
 #include "common/child_process.h"
 #include "common/scratch_files.h"
+#include "common/server_process.h"
 #include "lobby/protocol.h"
 #include "net/lobby_client.h"
 #include "replay/replay.h"
@@ -23,55 +24,7 @@ namespace {
 using namespace lobby;
 using scratch::TempDir;
 
-constexpr int kDeadlineMs = 20000;  // only ends a test that hangs
-
-std::string ServerExe() { return std::string(QUARVEL_BINARY_DIR) + "/quarvel2-server"; }
-
-// quarvel2-server in a child process, on a port the system picks.
-class ServerProcess {
-public:
-    ServerProcess(const TempDir& dir, std::string name) : dir_(dir), name_(std::move(name)) {}
-    ~ServerProcess() { Stop(); }
-
-    void Start(const std::vector<std::string>& extra = {}) {
-        ++runs_;
-        std::vector<std::string> args = {ServerExe(), "--listen", "127.0.0.1:0", "--data", dir_.dir() + "data"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        child_ = std::make_unique<Child>();
-        child_->Start(args, Out(), Err());
-        // The log's first line says where it listens.
-        const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
-        while (std::chrono::steady_clock::now() < until && child_->running()) {
-            std::smatch m;
-            const std::string log = child_->err();
-            if (std::regex_search(log, m, listening)) {
-                port = uint16_t(std::stoi(m[1]));
-                return;
-            }
-            child_->Wait(20);
-        }
-        FAIL() << "the server never said where it listens:\n" << child_->err();
-    }
-    // SIGTERM; the exit code.
-    int Stop() {
-        if (!child_ || !child_->running()) return child_ ? child_->code() : -1;
-        child_->Signal(SIGTERM);
-        EXPECT_TRUE(child_->Wait(kDeadlineMs)) << "the server did not stop";
-        return child_->code();
-    }
-    std::string log() const { return child_ ? child_->err() : ""; }
-    bool running() const { return child_ && child_->running(); }
-    uint16_t port = 0;
-
-private:
-    std::string Out() const { return dir_.dir() + name_ + std::to_string(runs_) + ".out"; }
-    std::string Err() const { return dir_.dir() + name_ + std::to_string(runs_) + ".err"; }
-    const TempDir& dir_;
-    std::string name_;
-    int runs_ = 0;
-    std::unique_ptr<Child> child_;
-};
+constexpr int kDeadlineMs = kServerDeadlineMs;  // only ends a test that hangs
 
 // A player's client: the connection, and the lobby as its messages describe it.
 class Player {
@@ -143,6 +96,9 @@ private:
             for (const auto& e : s->sets) sets[e.set] = e;
         } else if (const auto* gs = std::get_if<SetGone>(&m)) {
             sets.erase(gs->set);
+        } else if (OfSet(KindOf(m))) {
+            // The line of a set (its start state, the other's pads, the referee's last word): these
+            // clients choose and stop, they do not play.
         } else {
             return false;
         }
@@ -205,8 +161,9 @@ TEST(ServerProcess, TwoPlayersMeetPlayAndAreKnownAfterARestart) {
         EXPECT_EQ(fa.opponent, "Bob_2");
         EXPECT_EQ(fb.opponent, "Alice");
         Player& left = fa.side == 0 ? alice : bob;
-        Player& right = fa.side == 0 ? bob : alice;
-        ChooseAndStart(left, right, fa.set, 2, 5);
+        // Left before it began (both chose): abandoned, no rating changes. Once it has begun,
+        // leaving forfeits (online_test.cpp).
+        left.Send(Choose{fa.set, 2});
         bob.Send(LeaveSet{fa.set});
         EXPECT_EQ(alice.Await<SetEnd>().result, SetResult::Abandoned);
         EXPECT_EQ(bob.Await<SetEnd>().reason, SetReason::Left);

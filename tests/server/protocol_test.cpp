@@ -3,6 +3,7 @@
 // kind the protocol does not have) is refused whole.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ Secret SomeSecret() {
     Secret s{};
     for (size_t i = 0; i < s.size(); ++i) s[i] = uint8_t(i * 7 + 1);
     return s;
+}
+
+// A start state stand-in: some kilobytes that compress well, as the game's do.
+std::vector<uint8_t> StartBytes() {
+    std::vector<uint8_t> v(5000, 0);
+    for (size_t i = 0; i < v.size(); i += 37) v[i] = uint8_t(i);
+    return v;
 }
 
 // One sample of every kind, with values away from their defaults.
@@ -57,6 +65,20 @@ std::vector<Message> Samples() {
     v.push_back(Watching{9});
     v.push_back(Error{ErrorCode::NameTaken});
     v.push_back(Goodbye{GoodbyeReason::SignedInElsewhere});
+    v.push_back(SetState{9, 0x1122334455667788ull, 1, StartBytes()});
+    v.push_back(SetReady{0x1122334455667788ull});
+    v.push_back(SetGo{0x1122334455667788ull});
+    v.push_back(Pads{5, 700, 702, -150, 690, {0, 1, 2, 4, 8, 16, 31}});
+    v.push_back(Pads{5, 0, 0, 0, 1, {}});
+    v.push_back(RelayPads{5, 701, 699, 275, 1200, 688, {16, 0, 3}});
+    v.push_back(SetHash{5, 1230, 0xfedcba9876543210ull});
+    v.push_back(SetPing{5, 77, 123456789});
+    v.push_back(SetPong{5, 0, 987654321});
+    v.push_back(SetStop{5, 600});
+    v.push_back(SetDiffers{9, 120, 1, 2});
+    v.push_back(SetFinal{9, 3630, 0xabcdefull});
+    v.push_back(WatchStart{9, {"Alice_1", "bob"}, StartBytes()});
+    v.push_back(WatchPads{9, 41, {{0, 16}, {31, 1}, {2, 0}}});
     return v;
 }
 
@@ -94,8 +116,8 @@ TEST(LobbyProtocol, OnlyItsOwnMagicAndKindsAreRead) {
     bytes[0] = 'X';
     EXPECT_FALSE(Decode(bytes.data(), bytes.size(), out));
     bytes = Encode(QuickMatchJoin{});
-    // Kinds the protocol does not have, the set's relay and watchers' stream among them.
-    for (const int kind : {0, 15, 31, 50, 63, 64, 95, 96, 127, 200, 255}) {
+    // Kinds the protocol does not have, in every range.
+    for (const int kind : {0, 15, 31, 50, 63, 75, 95, 98, 127, 200, 255}) {
         bytes[4] = uint8_t(kind);
         EXPECT_FALSE(Decode(bytes.data(), bytes.size(), out)) << kind;
     }
@@ -107,10 +129,27 @@ TEST(LobbyProtocol, OnlyItsOwnMagicAndKindsAreRead) {
 }
 
 TEST(LobbyProtocol, ClientAndServerKindsAreApart) {
+    // The relayed ping and its answer go both ways; everything else has one sender.
+    const std::set<Kind> both = {Kind::SetPing, Kind::SetPong};
+    const std::set<Kind> client_set_kinds = {Kind::SetReady, Kind::Pads, Kind::SetHash, Kind::SetStop};
     for (const Message& m : Samples()) {
-        const bool client = m.index() < Message(Welcome{}).index();  // Welcome is the first server kind
-        EXPECT_EQ(FromClient(KindOf(m)), client) << int(KindOf(m));
+        const Kind k = KindOf(m);
+        const bool lobby_client = m.index() < Message(Welcome{}).index();  // Welcome is the first server kind
+        const bool client = lobby_client || both.count(k) || client_set_kinds.count(k);
+        EXPECT_EQ(FromClient(k), client) << int(k);
+        EXPECT_EQ(FromServer(k), !client || both.count(k)) << int(k);
     }
+    for (int k = 0; k < 256; ++k) EXPECT_FALSE(FromClient(Kind(k)) && FromServer(Kind(k)) && !both.count(Kind(k))) << k;
+}
+
+TEST(LobbyProtocol, OnlyTheSetsPadsAndPingsTravelUnreliable) {
+    std::set<Kind> unreliable;
+    for (const Message& m : Samples())
+        if (Unreliable(KindOf(m))) unreliable.insert(KindOf(m));
+    EXPECT_EQ(unreliable, (std::set<Kind>{Kind::Pads, Kind::RelayPads, Kind::SetPing, Kind::SetPong}));
+    // The largest a player sends is still far below what the server takes from a client.
+    EXPECT_LE(Encode(Pads{1, 0, 0, 0, 1, std::vector<uint8_t>(kMaxPadsPerMessage, kPadBits)}).size(),
+              kMaxClientMessageBytes);
 }
 
 // A message with one byte of it replaced must be refused.
@@ -138,7 +177,22 @@ TEST(LobbyProtocol, ValuesOutOfRangeAreRefused) {
         {"side 2", MatchFound{1, 0, "abc", 1500, true}, 13, 2},
         {"result 0", SetEnd{1, SetResult::Draw, SetReason::Played, {}}, 13, 0},
         {"result 5", SetEnd{1, SetResult::Draw, SetReason::Played, {}}, 13, 5},
-        {"reason 6", SetEnd{1, SetResult::Draw, SetReason::Played, {}}, 14, 6},
+        {"reason 7", SetEnd{1, SetResult::Draw, SetReason::Played, {}}, 14, 7},
+        {"a token of 0", SetReady{1}, 5, 0},
+        {"side 2 of a set", SetState{1, 1, 0, StartBytes()}, 21, 2},
+        {"a start state of another length", SetState{1, 1, 0, StartBytes()}, 22, 0x89},
+        {"a pad with a sixth bit", Pads{1, 0, 0, 0, 1, {1, 2, 3}}, 5 + 8 + 4 + 4 + 2 + 4 + 1 + 1, 32},
+        {"more pads than a message carries", Pads{1, 0, 0, 0, 1, {1, 2, 3}}, 5 + 8 + 4 + 4 + 2 + 4, 65},
+        {"pads from tick 0", Pads{1, 0, 0, 0, 1, {}}, 5 + 8 + 4 + 4 + 2, 0},
+        {"an acknowledgement past the last tick", Pads{1, 0, 0, 0, 1, {}}, 5 + 8 + 3, 0x7f},
+        {"pads from past the last tick", RelayPads{1, 0, 0, 0, 0, 1, {}}, 5 + 8 + 4 + 4 + 2 + 2 + 3, 0x7f},
+        {"a hash of a tick not a multiple of ten", SetHash{1, 10, 0}, 13, 11},
+        {"a hash of tick 0", SetHash{1, 10, 0}, 13, 0},
+        {"a stop at tick 0", SetStop{1, 10}, 13, 0},
+        {"a watcher's pad with a sixth bit", WatchPads{1, 1, {{1, 2}}}, 5 + 8 + 4 + 2 + 1, 32},
+        {"no ticks to watch", WatchPads{1, 1, {{1, 2}}}, 5 + 8 + 4, 0},
+        {"more ticks to watch than a message carries", WatchPads{1, 1, {{1, 2}}}, 5 + 8 + 4 + 1, 0x10},
+        {"a watched set's player with a bad name", WatchStart{1, {"abc", "def"}, StartBytes()}, 5 + 8 + 1, ' '},
         {"refuse reason 3", Refuse{RefuseReason::Version, 1, ""}, 5, 3},
         {"error code 0", Error{ErrorCode::BadName}, 5, 0},
         {"error code past the last", Error{ErrorCode::BadName}, 5, kLastErrorCode + 1},

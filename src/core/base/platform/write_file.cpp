@@ -162,7 +162,7 @@ int RemoveOldTemporaries(const std::string& dir, std::string_view name) {
     return RemoveDeadFiles(dir, match, true);
 }
 
-bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& why) {
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& why, bool owner_only) {
     const std::string target = WriteTarget(path, why);
     if (target.empty()) return false;
     const std::string dir = ParentOf(target);
@@ -177,7 +177,9 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
     // says (the browser build's is 0777) its owner can read and write it.
     struct stat old {};
     mode_t mode = 0644;
-    if (::stat(target.c_str(), &old) == 0) {
+    if (owner_only) {
+        mode = 0600;  // the temporary file was made so: never readable by others, not for a moment
+    } else if (::stat(target.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

@@ -18,9 +18,11 @@ namespace quarvel {
 // Writes `size` bytes as the new content of `path`. A symbolic link at `path` is written through
 // to the end of its chain (the link stays, a player may keep a file in a synced folder); anything
 // else there that is not a regular file is left alone and refused. A new file gets 0644 less the
-// umask, a replaced one keeps its permissions. False with `why` set (a few words) on failure, and
-// then the old file is as it was and no temporary file is left.
-bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& why);
+// umask, a replaced one keeps its permissions; with `owner_only` (secrets) the file is 0600 from its
+// first byte whatever was there before. False with `why` set (a few words) on failure, and then the
+// old file is as it was and no temporary file is left.
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& why,
+                         bool owner_only = false);
 inline bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
     return WriteFileAtomically(path, bytes.data(), bytes.size(), why);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/protocol.h"
 #include "platform/le_bytes.h"
 
 namespace quarvel::lobby {
@@ -297,7 +298,7 @@ void Put(Writer& w, const SetEnd& m) {
 }
 bool Get(Reader& r, SetEnd& m) {
     return GetId64(r, m.set) && GetEnum(r, m.result, 1, uint8_t(SetResult::Abandoned)) &&
-           GetEnum(r, m.reason, 1, uint8_t(SetReason::ServerStopped)) && GetChange(r, m.change[0]) &&
+           GetEnum(r, m.reason, 1, uint8_t(SetReason::Stopped)) && GetChange(r, m.change[0]) &&
            GetChange(r, m.change[1]);
 }
 
@@ -326,7 +327,7 @@ bool Get(Reader& r, SetList& m) {
         e.side = r.U8();
         if (e.date > kMaxDate || e.side > 1 || !GetName(r, e.opponent) || !GetChara(r, e.chara[0], true) ||
             !GetChara(r, e.chara[1], true) || !GetEnum(r, e.result, 1, uint8_t(SetResult::Abandoned)) ||
-            !GetEnum(r, e.reason, 1, uint8_t(SetReason::ServerStopped)) || !GetChange(r, e.mine) ||
+            !GetEnum(r, e.reason, 1, uint8_t(SetReason::Stopped)) || !GetChange(r, e.mine) ||
             !GetBool(r, e.replay))
             return false;
     }
@@ -361,6 +362,169 @@ bool Get(Reader& r, Error& m) { return GetEnum(r, m.code, 1, kLastErrorCode); }
 void Put(Writer& w, const Goodbye& m) { w.U8(uint8_t(m.reason)); }
 bool Get(Reader& r, Goodbye& m) { return GetEnum(r, m.reason, 1, uint8_t(GoodbyeReason::Misbehaved)); }
 
+// ---- the set being played, and watching ----
+
+bool GetTick(Reader& r, uint32_t& out, bool may_be_zero) {
+    out = r.U32();
+    return out <= kMaxTick && (may_be_zero || out != 0);
+}
+
+// Pads of ticks first .. first + n - 1: a count byte, then a byte each.
+void PutPads(Writer& w, uint32_t first, const std::vector<uint8_t>& pads) {
+    w.U32(first);
+    w.U8(uint8_t(pads.size()));
+    w.Raw(pads.data(), pads.size());
+}
+bool GetPads(Reader& r, uint32_t& first, std::vector<uint8_t>& pads) {
+    if (!GetTick(r, first, false)) return false;
+    const uint8_t n = r.U8();
+    if (n > kMaxPadsPerMessage || uint64_t(first) + n > uint64_t(kMaxTick) + 1) return false;
+    const uint8_t* p = r.Take(n);
+    if (!p) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] > kPadBits) return false;
+    pads.assign(p, p + n);
+    return true;
+}
+
+bool GetToken(Reader& r, uint64_t& out) { return GetId64(r, out); }
+
+void Put(Writer& w, const SetState& m) {
+    w.U64(m.set);
+    w.U64(m.token);
+    w.U8(m.side);
+    net::WriteStartState(w, m.start);
+}
+bool Get(Reader& r, SetState& m) {
+    if (!GetId64(r, m.set) || !GetToken(r, m.token)) return false;
+    m.side = r.U8();
+    return m.side <= 1 && net::ReadStartState(r, m.start);
+}
+
+void Put(Writer& w, const SetReady& m) { w.U64(m.token); }
+bool Get(Reader& r, SetReady& m) { return GetToken(r, m.token); }
+void Put(Writer& w, const SetGo& m) { w.U64(m.token); }
+bool Get(Reader& r, SetGo& m) { return GetToken(r, m.token); }
+
+void Put(Writer& w, const Pads& m) {
+    w.U64(m.token);
+    w.U32(m.ack);
+    w.U32(m.at);
+    w.U16(uint16_t(m.lead));
+    PutPads(w, m.first, m.pads);
+}
+bool Get(Reader& r, Pads& m) {
+    if (!GetToken(r, m.token) || !GetTick(r, m.ack, true) || !GetTick(r, m.at, true)) return false;
+    m.lead = int16_t(r.U16());
+    return GetPads(r, m.first, m.pads);
+}
+
+void Put(Writer& w, const RelayPads& m) {
+    w.U64(m.token);
+    w.U32(m.ack);
+    w.U32(m.at);
+    w.U16(uint16_t(m.lead));
+    w.U16(m.quiet);
+    PutPads(w, m.first, m.pads);
+}
+bool Get(Reader& r, RelayPads& m) {
+    if (!GetToken(r, m.token) || !GetTick(r, m.ack, true) || !GetTick(r, m.at, true)) return false;
+    m.lead = int16_t(r.U16());
+    m.quiet = r.U16();
+    return GetPads(r, m.first, m.pads);
+}
+
+void Put(Writer& w, const SetHash& m) {
+    w.U64(m.token);
+    w.U32(m.tick);
+    w.U64(m.hash);
+}
+bool Get(Reader& r, SetHash& m) {
+    if (!GetToken(r, m.token) || !GetTick(r, m.tick, false)) return false;
+    m.hash = r.U64();
+    return m.tick % 10 == 0;
+}
+
+template <class T>
+void PutPing(Writer& w, const T& m) {
+    w.U64(m.token);
+    w.U32(m.tick);
+    w.U64(m.clock);
+}
+template <class T>
+bool GetPing(Reader& r, T& m) {
+    if (!GetToken(r, m.token) || !GetTick(r, m.tick, true)) return false;
+    m.clock = r.U64();
+    return true;
+}
+void Put(Writer& w, const SetPing& m) { PutPing(w, m); }
+bool Get(Reader& r, SetPing& m) { return GetPing(r, m); }
+void Put(Writer& w, const SetPong& m) { PutPing(w, m); }
+bool Get(Reader& r, SetPong& m) { return GetPing(r, m); }
+
+void Put(Writer& w, const SetStop& m) {
+    w.U64(m.token);
+    w.U32(m.tick);
+}
+bool Get(Reader& r, SetStop& m) { return GetToken(r, m.token) && GetTick(r, m.tick, false); }
+
+void Put(Writer& w, const SetDiffers& m) {
+    w.U64(m.set);
+    w.U32(m.tick);
+    w.U64(m.yours);
+    w.U64(m.server);
+}
+bool Get(Reader& r, SetDiffers& m) {
+    if (!GetId64(r, m.set) || !GetTick(r, m.tick, false)) return false;
+    m.yours = r.U64();
+    m.server = r.U64();
+    return true;
+}
+
+void Put(Writer& w, const SetFinal& m) {
+    w.U64(m.set);
+    w.U32(m.ticks);
+    w.U64(m.hash);
+}
+bool Get(Reader& r, SetFinal& m) {
+    if (!GetId64(r, m.set) || !GetTick(r, m.ticks, true)) return false;
+    m.hash = r.U64();
+    return true;
+}
+
+void Put(Writer& w, const WatchStart& m) {
+    w.U64(m.set);
+    PutText(w, m.names[0]);
+    PutText(w, m.names[1]);
+    net::WriteStartState(w, m.start);
+}
+bool Get(Reader& r, WatchStart& m) {
+    return GetId64(r, m.set) && GetName(r, m.names[0]) && GetName(r, m.names[1]) && net::ReadStartState(r, m.start);
+}
+
+void Put(Writer& w, const WatchPads& m) {
+    w.U64(m.set);
+    w.U32(m.first);
+    w.U16(uint16_t(m.pads.size()));
+    for (const auto& p : m.pads) {
+        w.U8(p[0]);
+        w.U8(p[1]);
+    }
+}
+bool Get(Reader& r, WatchPads& m) {
+    if (!GetId64(r, m.set) || !GetTick(r, m.first, false)) return false;
+    const size_t n = r.U16();
+    if (n == 0 || n > kMaxWatchTicks || uint64_t(m.first) + n > uint64_t(kMaxTick) + 1) return false;
+    const uint8_t* p = r.Take(2 * n);
+    if (!p) return false;
+    m.pads.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (p[2 * i] > kPadBits || p[2 * i + 1] > kPadBits) return false;
+        m.pads[i] = {p[2 * i], p[2 * i + 1]};
+    }
+    return true;
+}
+
 // Finds the message type of a kind among the variant's alternatives, and reads it.
 template <size_t I = 0>
 bool GetKind(Kind kind, Reader& r, Message& out) {
@@ -388,6 +552,41 @@ std::vector<uint8_t> Encode(const Message& m) {
     w.U8(uint8_t(KindOf(m)));
     std::visit([&](const auto& x) { Put(w, x); }, m);
     return std::move(w.bytes);
+}
+
+bool FromClient(Kind k) {
+    const uint8_t v = uint8_t(k);
+    if (v >= 1 && v <= 31) return true;
+    switch (k) {
+        case Kind::SetReady:
+        case Kind::Pads:
+        case Kind::SetHash:
+        case Kind::SetPing:
+        case Kind::SetPong:
+        case Kind::SetStop: return true;
+        default: return false;
+    }
+}
+
+bool FromServer(Kind k) {
+    const uint8_t v = uint8_t(k);
+    if (v >= 32 && v <= 63) return true;
+    switch (k) {
+        case Kind::SetState:
+        case Kind::SetGo:
+        case Kind::RelayPads:
+        case Kind::SetPing:
+        case Kind::SetPong:
+        case Kind::SetDiffers:
+        case Kind::SetFinal:
+        case Kind::WatchStart:
+        case Kind::WatchPads: return true;
+        default: return false;
+    }
+}
+
+bool Unreliable(Kind k) {
+    return k == Kind::Pads || k == Kind::RelayPads || k == Kind::SetPing || k == Kind::SetPong;
 }
 
 bool Decode(const uint8_t* data, size_t size, Message& out) {

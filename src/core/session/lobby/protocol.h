@@ -17,7 +17,7 @@
 
 namespace quarvel::lobby {
 
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 inline constexpr uint16_t kDefaultPort = 7424;
 inline constexpr size_t kMaxMessageBytes = size_t(64) << 10;
 inline constexpr size_t kMaxClientMessageBytes = 256;  // far above the largest a client sends
@@ -34,9 +34,13 @@ inline constexpr uint8_t kNoCharacter = 255;      // not chosen yet, or not show
 inline constexpr uint16_t kMaxRating = 9999;
 inline constexpr uint16_t kMaxDeviation = 999;
 inline constexpr uint64_t kMaxDate = uint64_t(1) << 40;  // seconds since 1970: far past any real date
+inline constexpr size_t kMaxPadsPerMessage = 64;     // a player's pads repeated in one message
+inline constexpr uint32_t kMaxTick = 100'000'000;    // far past any set
+inline constexpr size_t kMaxWatchTicks = 4096;       // ticks of both pads in one message to watchers
+inline constexpr uint8_t kPadBits = 31;              // Up 1, Down 2, Left 4, Right 8, Button 16
 
-// Client kinds are 1..31, server kinds 32..63. The pads and hashes of a set being played (64..95)
-// and the stream to watchers (96..127) belong to the relay and are not decoded here yet.
+// Client kinds are 1..31, server kinds 32..63; the set being played (64..95) and the stream to
+// watchers (96..127) have kinds of both.
 enum class Kind : uint8_t {
     // client -> server
     Hello = 1,             // protocol and game version; the server answers Welcome or Refuse
@@ -72,6 +76,21 @@ enum class Kind : uint8_t {
     Watching = 47,         // answer to Watch
     Error = 48,            // a request refused
     Goodbye = 49,          // the server closes the connection, and why
+    // the set being played: after SetStart, between each player and the server
+    SetState = 64,    // server -> player: the set's token, the player's side, the state both start from
+    SetReady = 65,    // player -> server: the start state is in place and the line measured
+    SetGo = 66,       // server -> player: both are ready; the set begins now
+    Pads = 67,        // player -> server (unreliable): its pads not acknowledged yet, and more
+    RelayPads = 68,   // server -> player (unreliable): the other's pads not acknowledged yet, and more
+    SetHash = 69,     // player -> server: the state hash after a confirmed tick
+    SetPing = 70,     // either way (unreliable): relayed to the other player, who answers
+    SetPong = 71,     // either way (unreliable): the answer, relayed back
+    SetStop = 72,     // player -> server: this side stops after a tick (a run of so many ticks)
+    SetDiffers = 73,  // server -> player: its game differs from the server's
+    SetFinal = 74,    // server -> players and watchers: the set's last tick and the server's hash after it
+    // watching: the set's pads, a couple of seconds behind the players
+    WatchStart = 96,  // server -> watcher: the set's players and the state it started from
+    WatchPads = 97,   // server -> watcher: both pads of a run of ticks
 };
 
 enum class Status : uint8_t { Idle = 0, Looking = 1, Playing = 2, Watching = 3 };
@@ -84,6 +103,7 @@ enum class SetReason : uint8_t {
     Left = 3,           // a player left before the set began: abandoned
     NoChoice = 4,       // the characters were not both chosen in time: abandoned
     ServerStopped = 5,  // the server was stopped: abandoned
+    Stopped = 6,        // both players stopped after the same tick (runs of so many ticks): abandoned
 };
 enum class GoodbyeReason : uint8_t {
     ServerClosing = 1,
@@ -342,14 +362,128 @@ struct Goodbye {
     bool operator==(const Goodbye&) const = default;
 };
 
+// ---- the set being played ----
+// A set's messages carry its token (random, never 0): a late datagram of an earlier set is told
+// apart from this one's. Ticks count from 1, the first tick of the set.
+
+struct SetState {
+    static constexpr Kind kKind = Kind::SetState;
+    uint64_t set = 0;
+    uint64_t token = 0;
+    uint8_t side = 0;            // 0 left, 1 right
+    std::vector<uint8_t> start;  // the game state both sides start from (compressed on the wire)
+    bool operator==(const SetState&) const = default;
+};
+struct SetReady {
+    static constexpr Kind kKind = Kind::SetReady;
+    uint64_t token = 0;
+    bool operator==(const SetReady&) const = default;
+};
+struct SetGo {
+    static constexpr Kind kKind = Kind::SetGo;
+    uint64_t token = 0;
+    bool operator==(const SetGo&) const = default;
+};
+// The pad line, each way: every message repeats the sender's pads the other end has not
+// acknowledged (ticks first .. first + pads.size() - 1, none when all are), acknowledges the other
+// end's (ticks 1..ack), and says how far the sending player has run and how far ahead it runs.
+struct Pads {
+    static constexpr Kind kKind = Kind::Pads;
+    uint64_t token = 0;
+    uint32_t ack = 0;    // the other player's pads this player holds
+    uint32_t at = 0;     // the tick this player has run up to
+    int16_t lead = 0;    // how far this player runs ahead of the other, in hundredths of a tick
+    uint32_t first = 1;  // 1..kMaxTick
+    std::vector<uint8_t> pads;  // 0..kMaxPadsPerMessage, each 0..kPadBits
+    bool operator==(const Pads&) const = default;
+};
+struct RelayPads {
+    static constexpr Kind kKind = Kind::RelayPads;
+    uint64_t token = 0;
+    uint32_t ack = 0;     // this player's pads the server holds
+    uint32_t at = 0;      // the tick the other player has run up to
+    int16_t lead = 0;     // how far the other player runs ahead, as it said
+    uint16_t quiet = 0;   // ms the set has waited for the other player's pads (0 when it does not)
+    uint32_t first = 1;
+    std::vector<uint8_t> pads;  // the other player's
+    bool operator==(const RelayPads&) const = default;
+};
+struct SetHash {
+    static constexpr Kind kKind = Kind::SetHash;
+    uint64_t token = 0;
+    uint32_t tick = 0;  // a multiple of 10
+    uint64_t hash = 0;
+    bool operator==(const SetHash&) const = default;
+};
+struct SetPing {
+    static constexpr Kind kKind = Kind::SetPing;
+    uint64_t token = 0;
+    uint32_t tick = 0;   // the sender's
+    uint64_t clock = 0;  // the sender's, echoed in the answer
+    bool operator==(const SetPing&) const = default;
+};
+struct SetPong {
+    static constexpr Kind kKind = Kind::SetPong;
+    uint64_t token = 0;
+    uint32_t tick = 0;
+    uint64_t clock = 0;  // the ping's
+    bool operator==(const SetPong&) const = default;
+};
+struct SetStop {
+    static constexpr Kind kKind = Kind::SetStop;
+    uint64_t token = 0;
+    uint32_t tick = 0;  // the last tick this side runs, 1..kMaxTick
+    bool operator==(const SetStop&) const = default;
+};
+struct SetDiffers {
+    static constexpr Kind kKind = Kind::SetDiffers;
+    uint64_t set = 0;
+    uint32_t tick = 0;
+    uint64_t yours = 0;   // the hash the player sent
+    uint64_t server = 0;  // the server's for the same tick
+    bool operator==(const SetDiffers&) const = default;
+};
+struct SetFinal {
+    static constexpr Kind kKind = Kind::SetFinal;
+    uint64_t set = 0;
+    uint32_t ticks = 0;  // the ticks the server ran, 0..kMaxTick
+    uint64_t hash = 0;   // the state hash after the last of them
+    bool operator==(const SetFinal&) const = default;
+};
+
+// ---- watching ----
+
+struct WatchStart {
+    static constexpr Kind kKind = Kind::WatchStart;
+    uint64_t set = 0;
+    std::array<std::string, 2> names;  // left, right
+    std::vector<uint8_t> start;
+    bool operator==(const WatchStart&) const = default;
+};
+struct WatchPads {
+    static constexpr Kind kKind = Kind::WatchPads;
+    uint64_t set = 0;
+    uint32_t first = 1;
+    std::vector<std::array<uint8_t, 2>> pads;  // 1..kMaxWatchTicks ticks, left and right
+    bool operator==(const WatchPads&) const = default;
+};
+
 using Message = std::variant<Hello, Register, SignIn, QuickMatchJoin, QuickMatchCancel, Challenge, ChallengeCancel,
                              ChallengeAnswer, Choose, LeaveSet, ListSets, GetReplay, Watch, StopWatching, Welcome,
                              Refuse, Identity, Players, PlayerGone, Sets, SetGone, ChallengeOffer, ChallengeSent,
                              ChallengeClosed, MatchFound, SetStart, SetEnd, SetList, ReplayData, Watching, Error,
-                             Goodbye>;
+                             Goodbye, SetState, SetReady, SetGo, Pads, RelayPads, SetHash, SetPing, SetPong, SetStop,
+                             SetDiffers, SetFinal, WatchStart, WatchPads>;
 
 Kind KindOf(const Message& m);
-inline bool FromClient(Kind k) { return uint8_t(k) >= 1 && uint8_t(k) <= 31; }
+// Kinds a client may send, and kinds the server sends (the relayed ping and pong are both).
+bool FromClient(Kind k);
+bool FromServer(Kind k);
+// Kinds that travel unreliable and unsequenced on the set's channel (1): a lost one is made good
+// by the next. Everything else travels reliable and in order on channel 0.
+bool Unreliable(Kind k);
+// Kinds of a set being played (SetState .. SetFinal).
+inline bool OfSet(Kind k) { return uint8_t(k) >= 64 && uint8_t(k) <= 95; }
 
 std::vector<uint8_t> Encode(const Message& m);
 // False (and out untouched) for anything that is not exactly one well-formed message.

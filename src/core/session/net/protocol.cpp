@@ -35,9 +35,11 @@ bool ReadVersion(Reader& r, std::string& out) {
 // The rules version ends a hello or a refusal; a game of protocol 1 sends none (0: unknown).
 uint16_t ReadRules(Reader& r) { return r.AtEnd() ? 0 : r.U16(); }
 
+}  // namespace
+
 // The start state compresses to a single datagram (a few kB of mostly zeros), so a lost one costs a
 // resend of one datagram rather than of several fragments.
-void WriteStart(Writer& w, const std::vector<uint8_t>& start) {
+void WriteStartState(Writer& w, const std::vector<uint8_t>& start) {
     uLongf zlen = compressBound(uLong(start.size()));
     std::vector<uint8_t> z(zlen);
     if (compress2(z.data(), &zlen, start.data(), uLong(start.size()), 6) != Z_OK) zlen = 0;
@@ -49,7 +51,7 @@ void WriteStart(Writer& w, const std::vector<uint8_t>& start) {
 // Inflated only into a buffer of the stated size, and only when deflate could have reached that size
 // from so few bytes (it packs at most about 1032 to 1): a small message cannot make the reader
 // allocate much, and anything that does not inflate to exactly the stated size is refused.
-bool ReadStart(Reader& r, std::vector<uint8_t>& out) {
+bool ReadStartState(Reader& r, std::vector<uint8_t>& out) {
     const uint32_t n = r.U32();
     const uint32_t zn = r.U32();
     if (n == 0 || n > kMaxStartBytes || zn == 0 || uint64_t(n) > uint64_t(zn) * 1032 + 64) return false;
@@ -61,8 +63,6 @@ bool ReadStart(Reader& r, std::vector<uint8_t>& out) {
     out = std::move(start);
     return true;
 }
-
-}  // namespace
 
 std::vector<uint8_t> Encode(const Message& m) {
     Writer w;
@@ -85,7 +85,7 @@ std::vector<uint8_t> Encode(const Message& m) {
             w.U64(m.token);
             w.U8(m.lockstep ? 1 : 0);
             w.U8(m.lockstep_delay);
-            WriteStart(w, m.start);
+            WriteStartState(w, m.start);
             break;
         case Kind::Ready:
         case Kind::Start:
@@ -142,7 +142,7 @@ bool Decode(const uint8_t* data, size_t size, Message& out) {
             m.lockstep_delay = r.U8();
             if (lockstep > 1 || m.lockstep_delay > kMaxInputDelay) return false;
             m.lockstep = lockstep == 1;
-            if (!ReadStart(r, m.start)) return false;
+            if (!ReadStartState(r, m.start)) return false;
             break;
         }
         case Kind::Ready:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/le_bytes.h"
 #include "rules_version.h"
 
 namespace quarvel::net {
@@ -70,6 +71,12 @@ struct Message {
     uint64_t value = 0;         // Hash: the hash; Ping/Pong: the sender's clock, echoed
     ByeReason bye = ByeReason::Quit;
 };
+
+// A start state in its compressed form (length, compressed length, zlib bytes), as a Welcome
+// carries it; the server's protocol carries it the same way. Reading inflates only up to the stated
+// length (at most kMaxStartBytes), and only when deflate could reach it from so few bytes.
+void WriteStartState(LeWriter& w, const std::vector<uint8_t>& start);
+bool ReadStartState(LeReader& r, std::vector<uint8_t>& out);
 
 std::vector<uint8_t> Encode(const Message& m);
 // False (and `out` untouched) for anything that is not exactly one well-formed message of this

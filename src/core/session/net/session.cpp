@@ -170,6 +170,16 @@ void Session::CatchUp() {
     FinalizeHashes();
 }
 
+bool Session::Rewind(uint32_t t) {
+    CatchUp();  // the snapshots must be of the game as the pads now say it went
+    if (t >= current_) return t == current_;
+    if (current_ - t >= kRing) return false;
+    RestoreSnapshot(*w_, ring_[(t + 1) % kRing]);  // the state before tick t + 1
+    current_ = t;
+    used_.resize(t);
+    return true;
+}
+
 StepResult Session::Advance(uint8_t local_pad, bool music_ended) {
     if (desync_) return StepResult::Desync;
     CatchUp();

@@ -92,6 +92,9 @@ public:
     StepResult Advance(uint8_t local_pad, bool music_ended = false);
     // Applies late pads now (a rollback if needed) without running a new tick.
     void CatchUp();
+    // The set ended after tick t (the server said so): a session that has run further goes back to
+    // the state after t, as far as its snapshots reach (kRing - 1 ticks). False when it cannot.
+    bool Rewind(uint32_t t);
 
     // From the other side. False when the message is outside the window this session accepts
     // (a gap, pads that contradict ones already received, ticks too far ahead); it is dropped.

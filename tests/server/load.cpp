@@ -1,0 +1,340 @@
+// quarvel_server_load: many bot players in one process against one quarvel2-server, for the load
+// figures (scripts/server-load.sh runs it; it is no test). Each bot is the game's own LobbyClient
+// from an address of its own on 127.0.0.0/8 (the server's limits per address stay as they are):
+// it registers, quick-matches, chooses a character and plays its set's pad line at the game's pace
+// of 20 ticks a second, as an honest game would (pads repeated until acknowledged, never more than
+// a few ticks ahead of the other's), pressing random keys; when a set ends it queues again. The bots
+// run no game of their own: the server's referee runs every set in full, which is the load measured.
+//
+// It prints, over the measured window: the sets being played, the server's CPU (from
+// /proc/PID/stat) as a share of one core, its memory (VmRSS) above what it held before the bots
+// came, per set, and a pad's trip from one bot through the server to the other (both bots are in
+// this process, so one clock times it), median, 99th percentile and most.
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lobby/protocol.h"
+#include "net/lobby_client.h"
+
+namespace {
+
+using namespace quarvel;
+using namespace quarvel::lobby;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTickMs = 50;
+constexpr uint32_t kAheadAtMost = 7;  // ticks past the other's last pad, as an honest game runs
+
+int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+struct Options {
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;
+    int sets = 500;
+    int warmup_s = 20;
+    int seconds = 60;
+    long server_pid = 0;
+    int first_address = 0;  // bots use 127.1.x.y from this index on
+};
+
+struct Bot {
+    enum class Phase { Connecting, Greeting, Registering, Queued, Playing };
+    net::LobbyClient client;
+    std::string name;
+    Phase phase = Phase::Connecting;
+    uint64_t set = 0, token = 0;
+    uint8_t side = 0;
+    bool go = false;
+    uint32_t tick = 0;   // this bot's pads run up to
+    uint32_t acked = 0;  // of them, the server holds
+    uint32_t have = 0;   // the other's pads this bot holds
+    std::vector<uint8_t> pads;
+    std::vector<int64_t> sent_us;  // when each of this bot's pads first went out
+    int64_t next_tick_us = 0;
+};
+
+struct Figures {
+    std::vector<int64_t> trips_us;
+    uint64_t sets_ended = 0, errors = 0, lost = 0;
+    bool measuring = false;
+};
+
+// utime + stime in clock ticks, and VmRSS in KiB, of a process.
+bool ProcessUse(long pid, uint64_t& cpu_ticks, uint64_t& rss_kib) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t paren = text.rfind(')');
+    if (paren == std::string::npos) return false;
+    std::istringstream fields(text.substr(paren + 2));
+    std::string f;
+    uint64_t utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14) utime = std::stoull(f);
+        if (i == 15) stime = std::stoull(f);
+    }
+    cpu_ticks = utime + stime;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    rss_kib = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) rss_kib = std::stoull(line.substr(6));
+    return rss_kib > 0;
+}
+
+class Load {
+public:
+    Load(const Options& o) : o_(o), rng_(std::random_device{}()) {}
+
+    bool Start() {
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        const int clients = 2 * o_.sets;
+        bots_.reserve(size_t(clients));
+        for (int i = 0; i < clients; ++i) {
+            auto bot = std::make_unique<Bot>();
+            const int a = o_.first_address + i;
+            bot->client.local_address = "127.1." + std::to_string(a / 250) + "." + std::to_string(a % 250 + 1);
+            bot->name = "load" + std::to_string(a);
+            std::string error;
+            if (!bot->client.Connect(o_.host, o_.port, error)) {
+                std::cerr << "quarvel_server_load: bot " << i << ": " << error << "\n";
+                return false;
+            }
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.u32 = uint32_t(i);
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, bot->client.socket_fd(), &ev);
+            bots_.push_back(std::move(bot));
+        }
+        for (auto& b : bots_) b->client.Pump(0);  // the connects go out
+        return true;
+    }
+
+    // Runs until the clock says; returns the sets in play at the end.
+    void RunFor(int seconds) {
+        const int64_t until = NowUs() + int64_t(seconds) * 1'000'000;
+        std::vector<epoll_event> ready(1024);
+        int64_t last_service = 0;
+        while (NowUs() < until) {
+            const int n = epoll_wait(epoll_, ready.data(), int(ready.size()), 2);
+            for (int i = 0; i < n; ++i) Service(*bots_[ready[size_t(i)].data.u32]);
+            const int64_t now = NowUs();
+            for (auto& b : bots_)
+                if (b->phase == Bot::Phase::Playing && b->go && now >= b->next_tick_us) Tick(*b, now);
+            // ENet's own timers (resends, pings) for the quiet ones, a few times a second.
+            if (now - last_service > 100'000) {
+                last_service = now;
+                for (auto& b : bots_) Service(*b);
+            }
+        }
+    }
+
+    int playing() const {
+        int n = 0;
+        for (const auto& b : bots_) n += b->phase == Bot::Phase::Playing && b->go;
+        return n / 2;
+    }
+    Figures figures;
+
+private:
+    void Service(Bot& b) {
+        b.client.Pump(0);
+        auto& box = b.client.inbox();
+        while (!box.empty()) {
+            Message m = std::move(box.front());
+            box.pop_front();
+            Handle(b, m);
+        }
+        if (b.client.state() == net::LobbyClient::State::Connected && b.phase == Bot::Phase::Connecting) {
+            b.phase = Bot::Phase::Greeting;
+            b.client.Send(net::LobbyClient::MakeHello());
+        }
+        if (b.client.state() == net::LobbyClient::State::Closed && b.phase != Bot::Phase::Connecting) {
+            ++figures.lost;
+            b.phase = Bot::Phase::Connecting;  // counted once; it stays gone
+            b.go = false;
+        }
+    }
+
+    void Handle(Bot& b, const Message& m) {
+        if (std::holds_alternative<Welcome>(m)) {
+            b.phase = Bot::Phase::Registering;
+            b.client.Send(Register{b.name});
+        } else if (std::holds_alternative<Identity>(m)) {
+            b.phase = Bot::Phase::Queued;
+            b.client.Send(QuickMatchJoin{});
+        } else if (const auto* f = std::get_if<MatchFound>(&m)) {
+            b.set = f->set;
+            b.client.Send(Choose{f->set, uint8_t(rng_() % 8)});
+        } else if (const auto* s = std::get_if<SetState>(&m)) {
+            if (s->set != b.set) return;
+            b.phase = Bot::Phase::Playing;
+            b.token = s->token;
+            b.side = s->side;
+            b.go = false;
+            b.tick = b.acked = b.have = 0;
+            b.pads.clear();
+            b.sent_us.clear();
+            by_set_[b.set][b.side] = &b;
+            b.client.Send(SetReady{b.token});
+        } else if (const auto* g = std::get_if<SetGo>(&m)) {
+            if (g->token != b.token) return;
+            b.go = true;
+            b.next_tick_us = NowUs();
+        } else if (const auto* r = std::get_if<RelayPads>(&m)) {
+            if (r->token != b.token || !b.go) return;
+            b.acked = std::max(b.acked, std::min(r->ack, b.tick));
+            const uint32_t last = r->first + uint32_t(r->pads.size()) - 1;
+            if (!r->pads.empty() && r->first <= b.have + 1 && last > b.have) {
+                const auto it = by_set_.find(b.set);
+                const Bot* other = it == by_set_.end() ? nullptr : it->second[1 - b.side];
+                const int64_t now = NowUs();
+                for (uint32_t t = b.have + 1; t <= last; ++t)
+                    if (figures.measuring && other && other->token != 0 && t <= other->sent_us.size())
+                        figures.trips_us.push_back(now - other->sent_us[t - 1]);
+                b.have = last;
+            }
+        } else if (const auto* e = std::get_if<SetEnd>(&m)) {
+            if (e->set != b.set) return;
+            if (b.side == 0) ++figures.sets_ended;
+            by_set_.erase(b.set);
+            b.phase = Bot::Phase::Queued;
+            b.go = false;
+            b.token = 0;
+            b.client.Send(QuickMatchJoin{});
+        } else if (std::holds_alternative<Error>(m)) {
+            ++figures.errors;
+        }
+    }
+
+    void Tick(Bot& b, int64_t now) {
+        b.next_tick_us += kTickMs * 1000;
+        if (b.next_tick_us < now - kTickMs * 1000) b.next_tick_us = now;  // late: no rush to catch up
+        if (b.tick >= b.have + kAheadAtMost) return;  // waits for the other's pads, as a game stalls
+        ++b.tick;
+        // Mostly nothing, now and then a key, as a player's hands go.
+        const uint32_t roll = uint32_t(rng_() % 8);
+        b.pads.push_back(roll < 5 ? 0 : uint8_t(1u << (rng_() % 5)));
+        b.sent_us.push_back(now);
+        Pads p;
+        p.token = b.token;
+        p.ack = b.have;
+        p.at = b.tick;
+        p.first = b.acked + 1;
+        const uint32_t count = std::min<uint32_t>(b.tick - b.acked, uint32_t(kMaxPadsPerMessage));
+        p.pads.assign(b.pads.begin() + b.acked, b.pads.begin() + b.acked + count);
+        b.client.Send(p);
+        b.client.FlushNow();
+    }
+
+    const Options& o_;
+    std::mt19937 rng_;
+    int epoll_ = -1;
+    std::vector<std::unique_ptr<Bot>> bots_;
+    std::map<uint64_t, std::array<Bot*, 2>> by_set_;
+};
+
+bool Number(const char* s, long long lo, long long hi, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s, &end, 10);
+    return errno == 0 && end != s && *end == 0 && out >= lo && out <= hi;
+}
+
+int Usage(const std::string& why) {
+    std::cerr << "quarvel_server_load: " << why << "\n"
+              << "usage: quarvel_server_load --server HOST:PORT --server-pid PID [--sets N] [--warmup S] "
+                 "[--seconds S] [--first-address N]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return Usage(arg + " needs a value");
+        const char* v = argv[++i];
+        long long n = 0;
+        if (arg == "--server") {
+            const std::string text = v;
+            const size_t colon = text.rfind(':');
+            if (colon == std::string::npos || !Number(text.c_str() + colon + 1, 1, 65535, n))
+                return Usage("--server needs HOST:PORT");
+            o.host = text.substr(0, colon);
+            o.port = uint16_t(n);
+        } else if (arg == "--server-pid" && Number(v, 1, 1 << 30, n)) {
+            o.server_pid = long(n);
+        } else if (arg == "--sets" && Number(v, 1, 5000, n)) {
+            o.sets = int(n);
+        } else if (arg == "--warmup" && Number(v, 0, 3600, n)) {
+            o.warmup_s = int(n);
+        } else if (arg == "--seconds" && Number(v, 1, 3600, n)) {
+            o.seconds = int(n);
+        } else if (arg == "--first-address" && Number(v, 0, 60000, n)) {
+            o.first_address = int(n);
+        } else {
+            return Usage("bad argument " + arg + " " + v);
+        }
+    }
+    if (o.port == 0 || o.server_pid == 0) return Usage("--server and --server-pid are needed");
+    // A socket a bot.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    uint64_t cpu0 = 0, rss_idle = 0;
+    if (!ProcessUse(o.server_pid, cpu0, rss_idle)) return Usage("no process " + std::to_string(o.server_pid));
+
+    Load load(o);
+    if (!load.Start()) return 1;
+    std::cerr << "quarvel_server_load: " << 2 * o.sets << " bots; warming up for " << o.warmup_s << " s\n";
+    load.RunFor(o.warmup_s);
+    std::cerr << "quarvel_server_load: " << load.playing() << " sets in play; measuring for " << o.seconds << " s\n";
+    uint64_t cpu1 = 0, rss1 = 0, cpu2 = 0, rss2 = 0;
+    ProcessUse(o.server_pid, cpu1, rss1);
+    const int playing_before = load.playing();
+    const auto t1 = Clock::now();
+    load.figures.measuring = true;
+    load.RunFor(o.seconds);
+    load.figures.measuring = false;
+    ProcessUse(o.server_pid, cpu2, rss2);
+    const double wall = std::chrono::duration<double>(Clock::now() - t1).count();
+    const int playing_after = load.playing();
+
+    auto& trips = load.figures.trips_us;
+    std::sort(trips.begin(), trips.end());
+    auto at = [&](double q) { return trips.empty() ? 0.0 : double(trips[size_t(q * double(trips.size() - 1))]) / 1000.0; };
+    const double cpu = double(cpu2 - cpu1) / double(sysconf(_SC_CLK_TCK)) / wall;
+    const int sets = std::max(1, std::min(playing_before, playing_after));
+    std::printf("bots                       %d (%d sets wanted)\n", 2 * o.sets, o.sets);
+    std::printf("sets in play               %d at the start, %d at the end of the window; %llu ended in it\n",
+                playing_before, playing_after, static_cast<unsigned long long>(load.figures.sets_ended));
+    std::printf("server CPU                 %.1f %% of one core (%.1f s measured)\n", 100.0 * cpu, wall);
+    std::printf("server memory              %.1f MiB before the bots, %.1f MiB at the end: %.0f KiB a set\n",
+                double(rss_idle) / 1024.0, double(rss2) / 1024.0, double(rss2 - std::min(rss2, rss_idle)) / sets);
+    std::printf("pad trip, bot to bot       median %.2f ms, 99th percentile %.2f ms, most %.2f ms (%zu pads)\n",
+                at(0.5), at(0.99), at(1.0), trips.size());
+    std::printf("errors / connections lost  %llu / %llu\n", static_cast<unsigned long long>(load.figures.errors),
+                static_cast<unsigned long long>(load.figures.lost));
+    return 0;
+}
