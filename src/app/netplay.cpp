@@ -17,6 +17,7 @@
 
 #include "controls.h"
 #include "mainwindow.h"
+#include "replays.h"
 #include "replay/store.h"
 #include "shell/frame.h"
 #include "shell/input.h"
@@ -304,12 +305,17 @@ void NetPlayHost::Finish() {
     const bool was_playing = begun_;
     const std::string message = game_->ended() ? game_->end_message() : std::string();
     if (begun_) {
-        // A set played goes into the replays like any match. When the games differed (found
-        // here or told by the other side) both sides' records show where they parted.
-        std::string error;
-        const std::string path = game_->KeepRecord(error);
-        if (path.empty()) std::cerr << "quarvel2: cannot keep the record of the set: " << error << "\n";
-        else if (game_->desynced()) std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
+        // A set played goes into the replays like any match, stored away from the frame tick.
+        // When the games differed (found here or told by the other side) both sides' records
+        // show where they parted: stored at once, so that the player can be told where.
+        if (game_->desynced()) {
+            std::string error;
+            const std::string path = game_->KeepRecord(error);
+            if (path.empty()) std::cerr << "quarvel2: cannot keep the record of the set: " << error << "\n";
+            else std::cerr << "quarvel2: this side's record of the set: " << path << "\n";
+        } else {
+            window_.Replays().Keep(game_->Record());
+        }
     }
     if (was_playing) PauseMusic(game_->world());
     game_.reset();

@@ -228,6 +228,10 @@ void ReplayHost::KeepAbandoned() {
     StoreFinished();
 }
 
+void ReplayHost::Keep(replay::Replay r) {
+    if (!dir.empty()) storer_.Add(dir, std::move(r));
+}
+
 void ReplayHost::StoreFinished() {
     replay::Replay r;
     while (recorder_.TakeFinished(r)) storer_.Add(dir, std::move(r));

@@ -104,6 +104,8 @@ public:
     std::string dir;  // the replay folder; empty: nothing recorded
     // Sets dir, and tidies the folder of what killed writes left there.
     void SetFolder(const std::string& folder);
+    // A match played elsewhere (a network set), stored with the window's own recordings.
+    void Keep(replay::Replay r);
     // Returns once every match finished so far is in the folder.
     void FlushRecordings() { storer_.Flush(); }
     bool paused() const;

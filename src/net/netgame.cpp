@@ -700,8 +700,10 @@ void NetGame::Leave(ByeReason why, int linger_ms) {
 }
 
 std::string NetGame::KeepRecord(std::string& error) const {
-    return replay::Store(replay::ReplaysDir(), session_.MakeReplay(start_), error);
+    return replay::Store(replay::ReplaysDir(), Record(), error);
 }
+
+replay::Replay NetGame::Record() const { return session_.MakeReplay(start_); }
 
 std::string NetGame::StatusLine() const {
     switch (state_) {

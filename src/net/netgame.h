@@ -76,6 +76,8 @@ public:
     // Stores the session's record (its confirmed part) in the replay folder, as any replay;
     // returns the path, or "" with error set.
     std::string KeepRecord(std::string& error) const;
+    // The same record, for a host that stores it away from its frame tick.
+    replay::Replay Record() const;
     // Says goodbye and closes the connection, waiting up to linger_ms for what is still in flight.
     void Leave(ByeReason why = ByeReason::Quit, int linger_ms = 200);
 

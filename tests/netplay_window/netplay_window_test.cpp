@@ -29,6 +29,7 @@
 #include "controls.h"
 #include "mainwindow.h"
 #include "netplay.h"
+#include "replays.h"
 #include "replay/state.h"
 #include "replay/store.h"
 #include "shell/frame.h"
@@ -236,7 +237,8 @@ TEST(NetPlayWindow, PlaysTheSessionAndGivesTheOwnGameBack) {
         EXPECT_EQ(s->world->save.HighScores[0], 900000);
         EXPECT_EQ(s->window->windowTitle(), "Quarvel2");
     }
-    // Each side's record of the set is in the replays, and replays.
+    // Each side's record of the set is in the replays (stored away from the frame tick), and replays.
+    for (Side* s : {&a, &b}) s->window->Replays().FlushRecordings();
     const auto records = replay::List(replay::ReplaysDir());
     ASSERT_EQ(records.size(), records_before + 2);
     for (size_t i = 0; i < 2; ++i) {
