@@ -7,6 +7,8 @@ cmake -G Ninja -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUARVEL_BUILD_
 ninja -C build-release quarvel2
 for f in tests/replays/*.q2r; do
   build-release/quarvel2 --headless --replay "$f" --verify
+  # The simulation alone plays the same game.
+  build-release/quarvel2 --headless --replay "$f" --verify --no-draw
 done
 # The sanitizer build made by the reliability steps, when it is there.
 if [ -x build-asan/quarvel2 ]; then
