@@ -30,7 +30,7 @@ test "$(dpkg-deb --field "$deb" Description | grep -cF "$summary")" -eq 1
 
 dpkg-deb --contents "$deb" > "$stage/contents"
 grep -q '\./usr/games/quarvel2$' "$stage/contents"
-grep -q '\./usr/lib/.*quarvel2/quarvel2-window\.so$' "$stage/contents"
+grep -q '\./usr/lib/games/quarvel2/quarvel2-window\.so$' "$stage/contents"
 grep -q '\./usr/share/man/man6/quarvel2\.6\.gz$' "$stage/contents"
 grep -q '\./usr/share/doc/quarvel2/changelog\.gz$' "$stage/contents"
 # The window module's libraries (Qt, SDL2_mixer) are among the package's dependencies.
@@ -40,23 +40,25 @@ DESTDIR="$stage/root" cmake --install build-release --prefix /usr
 usr="$stage/root/usr"
 # What the package holds, unpacked as dpkg would.
 dpkg-deb -x "$deb" "$stage/deb"
-for f in "$stage/deb/usr/games/quarvel2" "$stage"/deb/usr/lib/*quarvel2/quarvel2-window.so; do
+for f in "$stage/deb/usr/games/quarvel2" "$stage/deb/usr/lib/games/quarvel2/quarvel2-window.so"; do
   if file "$f" | grep -q 'not stripped'; then
     echo "ci-install: $f is not stripped" >&2
     exit 1
   fi
 done
+# (grep reads all of its input here: one that stops at the first match would end nm with SIGPIPE,
+# which pipefail counts as a failure.)
 # The pictures' data is in the executable only; the window module takes it from there.
-module=$(ls "$stage"/deb/usr/lib/*quarvel2/quarvel2-window.so)
-nm -D --undefined-only "$module" | grep -q ' quarvel_pictures_blob$'
-nm -D --defined-only "$stage/deb/usr/games/quarvel2" | grep -q ' quarvel_pictures_blob$'
+module="$stage/deb/usr/lib/games/quarvel2/quarvel2-window.so"
+nm -D --undefined-only "$module" | grep ' quarvel_pictures_blob$' >/dev/null
+nm -D --defined-only "$stage/deb/usr/games/quarvel2" | grep ' quarvel_pictures_blob$' >/dev/null
 pictures=$(stat -c %s build-release/generated/pictures.bin)
 if [ "$(stat -c %s "$module")" -ge "$pictures" ]; then
   echo "ci-install: the window module is as large as the pictures' data; is it linked in twice?" >&2
   exit 1
 fi
 gzip -t "$stage/deb/usr/share/doc/quarvel2/changelog.gz"
-zcat "$stage/deb/usr/share/doc/quarvel2/changelog.gz" | grep -q "^quarvel2 ($version)"
+zcat "$stage/deb/usr/share/doc/quarvel2/changelog.gz" | grep "^quarvel2 ($version)" >/dev/null
 
 # The installed game finds its data through ../share/quarvel2, whatever the working directory.
 mkdir "$stage/elsewhere"
