@@ -74,6 +74,7 @@ struct Bot {
 struct Figures {
     std::vector<int64_t> trips_us;
     uint64_t sets_ended = 0, errors = 0, lost = 0;
+    std::map<int, uint64_t> received;  // messages by kind, over the whole run
     bool measuring = false;
 };
 
@@ -112,18 +113,26 @@ public:
             const int a = o_.first_address + i;
             bot->client.local_address = "127.1." + std::to_string(a / 250) + "." + std::to_string(a % 250 + 1);
             bot->name = "load" + std::to_string(a);
+            bots_.push_back(std::move(bot));
+        }
+        return true;
+    }
+
+    // Connects the next few bots: a thousand handshakes at once would only time out.
+    bool ConnectSome(int most) {
+        for (int n = 0; n < most && connected_ < bots_.size(); ++n, ++connected_) {
+            Bot& bot = *bots_[connected_];
             std::string error;
-            if (!bot->client.Connect(o_.host, o_.port, error)) {
-                std::cerr << "quarvel_server_load: bot " << i << ": " << error << "\n";
+            if (!bot.client.Connect(o_.host, o_.port, error)) {
+                std::cerr << "quarvel_server_load: bot " << connected_ << ": " << error << "\n";
                 return false;
             }
             epoll_event ev{};
             ev.events = EPOLLIN;
-            ev.data.u32 = uint32_t(i);
-            epoll_ctl(epoll_, EPOLL_CTL_ADD, bot->client.socket_fd(), &ev);
-            bots_.push_back(std::move(bot));
+            ev.data.u32 = uint32_t(connected_);
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, bot.client.socket_fd(), &ev);
+            bot.client.Pump(0);  // the connect goes out
         }
-        for (auto& b : bots_) b->client.Pump(0);  // the connects go out
         return true;
     }
 
@@ -132,7 +141,12 @@ public:
         const int64_t until = NowUs() + int64_t(seconds) * 1'000'000;
         std::vector<epoll_event> ready(1024);
         int64_t last_service = 0;
+        int64_t last_connect = 0;
         while (NowUs() < until) {
+            if (connected_ < bots_.size() && NowUs() - last_connect >= 20'000) {
+                last_connect = NowUs();
+                if (!ConnectSome(10)) return;
+            }
             const int n = epoll_wait(epoll_, ready.data(), int(ready.size()), 2);
             for (int i = 0; i < n; ++i) Service(*bots_[ready[size_t(i)].data.u32]);
             const int64_t now = NowUs();
@@ -141,7 +155,7 @@ public:
             // ENet's own timers (resends, pings) for the quiet ones, a few times a second.
             if (now - last_service > 100'000) {
                 last_service = now;
-                for (auto& b : bots_) Service(*b);
+                for (size_t i = 0; i < connected_; ++i) Service(*bots_[i]);
             }
         }
     }
@@ -174,6 +188,7 @@ private:
     }
 
     void Handle(Bot& b, const Message& m) {
+        ++figures.received[int(KindOf(m))];
         if (std::holds_alternative<Welcome>(m)) {
             b.phase = Bot::Phase::Registering;
             b.client.Send(Register{b.name});
@@ -227,12 +242,15 @@ private:
     void Tick(Bot& b, int64_t now) {
         b.next_tick_us += kTickMs * 1000;
         if (b.next_tick_us < now - kTickMs * 1000) b.next_tick_us = now;  // late: no rush to catch up
-        if (b.tick >= b.have + kAheadAtMost) return;  // waits for the other's pads, as a game stalls
-        ++b.tick;
-        // Mostly nothing, now and then a key, as a player's hands go.
-        const uint32_t roll = uint32_t(rng_() % 8);
-        b.pads.push_back(roll < 5 ? 0 : uint8_t(1u << (rng_() % 5)));
-        b.sent_us.push_back(now);
+        // A game that waits for the other's pads stalls, but its line goes on (its acknowledgements
+        // above all: without them the server would go on repeating what this side holds).
+        if (b.tick < b.have + kAheadAtMost) {
+            ++b.tick;
+            // Mostly nothing, now and then a key, as a player's hands go.
+            const uint32_t roll = uint32_t(rng_() % 8);
+            b.pads.push_back(roll < 5 ? 0 : uint8_t(1u << (rng_() % 5)));
+            b.sent_us.push_back(now);
+        }
         Pads p;
         p.token = b.token;
         p.ack = b.have;
@@ -248,6 +266,7 @@ private:
     std::mt19937 rng_;
     int epoll_ = -1;
     std::vector<std::unique_ptr<Bot>> bots_;
+    size_t connected_ = 0;  // bots_[0..connected_) have connected
     std::map<uint64_t, std::array<Bot*, 2>> by_set_;
 };
 
@@ -336,5 +355,8 @@ int main(int argc, char** argv) {
                 at(0.5), at(0.99), at(1.0), trips.size());
     std::printf("errors / connections lost  %llu / %llu\n", static_cast<unsigned long long>(load.figures.errors),
                 static_cast<unsigned long long>(load.figures.lost));
+    std::string kinds;
+    for (const auto& [kind, n] : load.figures.received) kinds += " " + std::to_string(kind) + ":" + std::to_string(n);
+    std::printf("messages received by kind %s\n", kinds.c_str());
     return 0;
 }
