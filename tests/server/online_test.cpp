@@ -180,7 +180,9 @@ TEST(OnlineSet, APlayerKilledMidSetForfeits) {
 
     EXPECT_EQ(alice.Finish(), 0) << alice.child.err();
     EXPECT_NE(alice.child.err().find("forfeit"), std::string::npos) << alice.child.err();
-    EXPECT_TRUE(AwaitLog(server, "set 1 ends: alice 1500 -> \\d+, bobby 1500 -> \\d+")) << server.log();
+    // Either may have played the left side, which the log names first.
+    EXPECT_TRUE(AwaitLog(server, "set 1 over after tick \\d+: bobby forfeits")) << server.log();
+    EXPECT_TRUE(AwaitLog(server, "set 1 ends: \\S+ 1500 -> \\d+, \\S+ 1500 -> \\d+")) << server.log();
     EXPECT_EQ(server.Stop(), 0);
     const auto ladder = Ladder(dir);
     ASSERT_TRUE(ladder.count("alice") && ladder.count("bobby"));
