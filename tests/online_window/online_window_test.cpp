@@ -747,6 +747,11 @@ TEST(OnlineCommandLine, OpensTheLobbyAndTheServerListsThePlayer) {
     }
     ASSERT_NE(lists.Player("Carol"), nullptr) << game.err() << server.log();
     EXPECT_EQ(lists.Player("Carol")->status, Status::Idle);
+    // The server lists Carol as soon as it has let her in, which can be before her game has read
+    // its answer (and kept the name): stopped only once it has.
+    const std::string signed_in = "quarvel2: online: signed in to 127.0.0.1:" + std::to_string(server.port) + " as Carol";
+    while (game.err().find(signed_in) == std::string::npos && Clock::now() < give_up && game.running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
     if (qEnvironmentVariable("QT_QPA_PLATFORM") == "xcb") {
         // On a real X server the lobby is a window of its own, with its title.
@@ -760,9 +765,7 @@ TEST(OnlineCommandLine, OpensTheLobbyAndTheServerListsThePlayer) {
     game.Signal(SIGTERM);
     ASSERT_TRUE(game.Wait(20000));
     EXPECT_EQ(game.code(), 0) << game.err();
-    EXPECT_NE(game.err().find("quarvel2: online: signed in to 127.0.0.1:" + std::to_string(server.port) + " as Carol"),
-              std::string::npos)
-        << game.err();
+    EXPECT_NE(game.err().find(signed_in), std::string::npos) << game.err();
     // The player's identity file: the name and its secret, for the player's eyes only.
     const OnlineSettings kept(QString::fromStdString(config + "/quarvel2/online.conf"));
     EXPECT_EQ(kept.name(), "Carol");
