@@ -27,14 +27,9 @@ constexpr const char* kLevels[5] = {"VeryEasy", "Easy", "Normal", "Hard", "VeryH
 // The menu's key of a level's item ("Normal" is also a window size).
 QString LevelKey(int level) { return QString("Difficulty ") + kLevels[level]; }
 
-// Effect 2 (a swap) is what the player hears most; the select theme is catchy and at hand.
-constexpr int kSampleEffect = 2;
+// A swap is the effect the player hears most; the select theme is catchy and at hand.
+constexpr int kSampleEffect = SeSwap;
 constexpr int kSampleTrack = 10;
-
-bool InMatch(uint8_t scene) {
-    return scene == SceneMatchSetUp || scene == ScenePreMatch || scene == SceneMatch || scene == ScenePostMatch ||
-           scene == SceneNextMatch;
-}
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 // The replay folder: readable names, the newest 200 kept, marked ones never removed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "fixture.h"
 #include "replay/store.h"
@@ -15,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ReplayStore, KeepsTheNewestAndTheMarked) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "replay_store";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("replay_store_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     replay::Replay r;
     std::string error;
@@ -74,7 +76,7 @@ TEST(ReplayStore, KeepsTheNewestAndTheMarked) {
 // A clock once set wrong leaves replays dated (and named) years ahead; the next recording is the
 // newest all the same and is never the one removed.
 TEST(ReplayStore, ANewRecordingIsKeptWhenOthersAreDatedInTheFuture) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "replay_store_future";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("replay_store_future_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     replay::Replay r;
@@ -104,7 +106,7 @@ TEST(ReplayStore, ANewRecordingIsKeptWhenOthersAreDatedInTheFuture) {
 // The newest are those recorded last, whatever their names say; a file that cannot be read goes
 // by its modification time.
 TEST(ReplayStore, PrunesByTheTimeRecordedInsideTheReplays) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "replay_store_times";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("replay_store_times_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     replay::Replay r;

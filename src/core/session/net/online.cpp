@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "replay/replay.h"
 #include "replay/state.h"
 #include "shell/frame.h"
+#include "shell/shell_state.h"
 
 namespace quarvel::net {
 
@@ -30,7 +30,7 @@ void MakeSetStart(uint64_t seed, std::array<uint8_t, 2> chara, uint8_t stage, st
 }
 
 Verdict VerdictOf(const World& w) {
-    if (replay::InMatch(w.shell.Scene)) return Verdict::Playing;
+    if (InMatch(w.shell.Scene)) return Verdict::Playing;
     const auto& wins = w.match.WinCount;
     if (wins[0] > wins[1]) return Verdict::LeftWon;
     if (wins[1] > wins[0]) return Verdict::RightWon;

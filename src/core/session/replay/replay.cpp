@@ -338,12 +338,6 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     return false;
 }
 
-// The scenes of a match, from its set-up to the end of its post-match (and the next match of a set).
-bool InMatch(uint8_t scene) {
-    return scene == SceneMatchSetUp || scene == ScenePreMatch || scene == SceneMatch || scene == ScenePostMatch ||
-           scene == SceneNextMatch;
-}
-
 namespace {
 
 int64_t Now() { return int64_t(std::time(nullptr)); }

@@ -73,9 +73,6 @@ bool ReadReplayHeader(const std::string& path, Header& out, std::string& error);
 // Temporary file beside the target, flushed, then renamed over it.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
-// The scenes of a match, from its set-up to the end of its post-match (a VS set's next matches too).
-bool InMatch(uint8_t scene);
-
 // Watches the frame tick of a running game and records every match: the host calls
 // BeforeTick with the input it is about to give formtimer, and AfterTick just after it. A match is
 // recorded from its set-up (scene 1) until the scene leaves the match (the end of its

@@ -86,4 +86,10 @@ inline void EnterScene(ShellState& s, SceneId scene) {
     s.SceneTimer = 0;
 }
 
+// The scenes of a match, from its set-up to the end of its post-match (and the next match of a set).
+inline bool InMatch(uint8_t scene) {
+    return scene == SceneMatchSetUp || scene == ScenePreMatch || scene == SceneMatch || scene == ScenePostMatch ||
+           scene == SceneNextMatch;
+}
+
 }  // namespace quarvel
