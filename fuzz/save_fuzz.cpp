@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shell/frame.h"
+#include "shell/input.h"
 #include "shell/panel.h"
 #include "shell/savefile.h"
 #include "world.h"
@@ -86,9 +87,9 @@ void ShowWhatItHolds(const std::string& dir, const uint8_t* data, size_t size) {
     }
     // The set-up and two frames; then on to the ranking's loop of its featured character without
     // the frames in between (the drawing is not what is tested here, and costs most of the time).
-    for (int i = 0; i < 3; ++i) formtimer(w);
+    for (int i = 0; i < 3; ++i) formtimer(w, TickInput{});
     if (w.shell.Scene == SceneRanking) w.shell.SceneTimer = 63;
-    for (int i = 0; i < 2; ++i) formtimer(w);
+    for (int i = 0; i < 2; ++i) formtimer(w, TickInput{});
     formclose(w);
     if (ReadAll(dir + "Kez2Data.kez").size() != 40) std::abort();
 }
