@@ -67,20 +67,8 @@ void OnlineWatch::RunTick(bool shown, bool music_ended) {
     const auto& p = pads_[tick_];
     TickInput in;
     in.pad = {uint8_t(p[0] & kPadMask), uint8_t(p[1] & kPadMask)};
-    if (shown) {
-        in.music_ended = music_ended;
-        ShownBy painted(w, view);
-        formtimer(w, in);
-        music_.Heard(w.out);
-    } else {
-        // Shows and asks nothing: what it would have asked is dropped, the music followed.
-        ShownBy unseen(w, nullptr);
-        const HostRequests before = w.out;
-        w.out = HostRequests{};
-        formtimer(w, in);
-        music_.Silent(w.out);
-        w.out = before;
-    }
+    if (shown) in.music_ended = music_ended;
+    music_.RunTick(w, in, shown, view);
     ++tick_;
 }
 

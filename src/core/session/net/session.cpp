@@ -72,6 +72,22 @@ void MusicFollower::Heard(const HostRequests& r) {
 
 void MusicFollower::Silent(const HostRequests& r) { Follow(r, want_track_, want_playing_); }
 
+void MusicFollower::RunTick(World& w, const TickInput& in, bool heard, Painter* view) {
+    if (heard) {
+        ShownBy shown(w, view);
+        formtimer(w, in);
+        Heard(w.out);
+    } else {
+        // Shows and asks nothing: what it would have asked is dropped, the music followed.
+        ShownBy unseen(w, nullptr);
+        const HostRequests before = w.out;
+        w.out = HostRequests{};
+        formtimer(w, in);
+        Silent(w.out);
+        w.out = before;
+    }
+}
+
 void MusicFollower::Reconcile(HostRequests& r) {
     if (want_track_ != device_track_) {
         r.Music(MusicCommand::Stop);
@@ -133,19 +149,7 @@ void Session::RunTick(uint32_t t, bool heard, bool music_ended) {
     in.pad[opt_.local_side] = local_[t - 1];
     in.pad[1 - opt_.local_side] = remote;
     in.music_ended = music_ended;
-    if (heard) {
-        ShownBy shown(w, view_);
-        formtimer(w, in);
-        music_.Heard(w.out);
-    } else {
-        // Shows and asks nothing: what it would have asked is dropped, the music followed.
-        ShownBy unseen(w, nullptr);
-        const HostRequests before = w.out;
-        w.out = HostRequests{};
-        formtimer(w, in);
-        music_.Silent(w.out);
-        w.out = before;
-    }
+    music_.RunTick(w, in, heard, view_);
     if (t % kHashEvery == 0) fresh_[(t / kHashEvery) % fresh_.size()] = {t, SimHash(w)};
 }
 

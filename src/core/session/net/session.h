@@ -52,6 +52,9 @@ public:
     void Silent(const HostRequests& r);
     // Appends to r what brings the device to what is wanted.
     void Reconcile(HostRequests& r);
+    // Runs one tick of w. A heard tick is shown through `view` (may be null) and leaves its
+    // requests for the host; an unheard one shows and asks nothing, and only its music is followed.
+    void RunTick(World& w, const TickInput& in, bool heard, Painter* view);
 
 private:
     static void Follow(const HostRequests& r, uint8_t& track, bool& playing);
