@@ -25,7 +25,9 @@ if grep -n '^ *;' "$stage_info"; then
   echo "ci-install: stray ';' in the package's fields" >&2
   exit 1
 fi
-summary=$(dpkg-deb --field "$deb" Description | head -n 1)
+# After a pipe, grep and sed read all of their input: a reader that stops early (grep -q, head)
+# can end the writer with SIGPIPE, which pipefail counts as a failure.
+summary=$(dpkg-deb --field "$deb" Description | sed -n 1p)
 test "$(dpkg-deb --field "$deb" Description | grep -cF "$summary")" -eq 1
 
 dpkg-deb --contents "$deb" > "$stage/contents"
@@ -34,20 +36,18 @@ grep -q '\./usr/lib/games/quarvel2/quarvel2-window\.so$' "$stage/contents"
 grep -q '\./usr/share/man/man6/quarvel2\.6\.gz$' "$stage/contents"
 grep -q '\./usr/share/doc/quarvel2/changelog\.gz$' "$stage/contents"
 # The window module's libraries (Qt, SDL2_mixer) are among the package's dependencies.
-dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6'
-dpkg-deb --field "$deb" Depends | grep -q 'libsdl2-mixer'
+dpkg-deb --field "$deb" Depends | grep 'libqt6widgets6' >/dev/null
+dpkg-deb --field "$deb" Depends | grep 'libsdl2-mixer' >/dev/null
 DESTDIR="$stage/root" cmake --install build-release --prefix /usr
 usr="$stage/root/usr"
 # What the package holds, unpacked as dpkg would.
 dpkg-deb -x "$deb" "$stage/deb"
 for f in "$stage/deb/usr/games/quarvel2" "$stage/deb/usr/lib/games/quarvel2/quarvel2-window.so"; do
-  if file "$f" | grep -q 'not stripped'; then
+  if file "$f" | grep 'not stripped' >/dev/null; then
     echo "ci-install: $f is not stripped" >&2
     exit 1
   fi
 done
-# (grep reads all of its input here: one that stops at the first match would end nm with SIGPIPE,
-# which pipefail counts as a failure.)
 # The pictures' data is in the executable only; the window module takes it from there.
 module="$stage/deb/usr/lib/games/quarvel2/quarvel2-window.so"
 nm -D --undefined-only "$module" | grep ' quarvel_pictures_blob$' >/dev/null
@@ -105,10 +105,10 @@ if grep -q 'quarvel2-server' "$stage/contents"; then
   echo "ci-install: the game's package holds server files" >&2
   exit 1
 fi
-dpkg-deb --field "$sdeb" Depends | grep -q 'libsodium'
+dpkg-deb --field "$sdeb" Depends | grep 'libsodium' >/dev/null
 # Both descriptions are prose, without the ';' a CMake list would leave in them.
 for d in "$deb" "$sdeb"; do
-  if dpkg-deb --field "$d" Description | grep -q '^ ;'; then
+  if dpkg-deb --field "$d" Description | grep '^ ;' >/dev/null; then
     echo "ci-install: $d: a ';' in the description" >&2
     exit 1
   fi
@@ -134,5 +134,5 @@ for _ in $(seq 200); do grep -q 'listening on 127\.0\.0\.1:' "$stage/server.log"
 kill -TERM "$server"
 wait "$server"
 grep -q ' stopped$' "$stage/server.log"
-"$usr/bin/quarvel2-server" --data "$stage/server-data" --ratings | grep -q 'no players yet'
+"$usr/bin/quarvel2-server" --data "$stage/server-data" --ratings | grep 'no players yet' >/dev/null
 echo "ci-install: server package $sdeb checks out" >&2
