@@ -15,6 +15,7 @@
 #include "replay/state.h"
 #include "view/canvas.h"
 #include "view/screen.h"
+#include "world.h"
 
 namespace {
 

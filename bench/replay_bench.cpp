@@ -9,6 +9,7 @@
 #include "headless/headless.h"
 #include "replay/replay.h"
 #include "replay/state.h"
+#include "world.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "host_api.h"
+#include "world.h"
 
 namespace quarvel::app {
 

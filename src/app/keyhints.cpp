@@ -1,4 +1,5 @@
 #include "keyhints.h"
+#include "world.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "keymap.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel::app {
 

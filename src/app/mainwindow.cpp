@@ -26,6 +26,7 @@
 #include "replays.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
+#include "world.h"
 
 namespace quarvel::app {
 

@@ -14,6 +14,7 @@
 #include "online.h"
 #include "rulepanel.h"
 #include "host_api.h"
+#include "world.h"
 
 namespace quarvel::app {
 

@@ -17,6 +17,7 @@
 #include "replays.h"
 #include "volume.h"
 #include "volumedialog.h"
+#include "world.h"
 
 namespace quarvel::app {
 

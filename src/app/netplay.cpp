@@ -22,6 +22,7 @@
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/sound.h"
+#include "world.h"
 
 namespace quarvel::app {
 

@@ -22,7 +22,7 @@
 #include "net/netgame.h"
 #include "platform/host.h"
 #include "view/screen.h"
-#include "world.h"
+#include "world_fwd.h"
 
 class QAction;
 class QCheckBox;

@@ -31,7 +31,7 @@
 #include "online_settings.h"
 #include "platform/host.h"
 #include "view/screen.h"
-#include "world.h"
+#include "world_fwd.h"
 
 class QAction;
 class QFrame;

@@ -17,6 +17,7 @@
 #include "platform/write_file.h"
 #include "shell/frame.h"
 #include "shell/sound.h"
+#include "world.h"
 
 namespace quarvel::app {
 

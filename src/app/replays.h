@@ -19,7 +19,7 @@
 #include "replay/replay.h"
 #include "replay/store.h"
 #include "platform/host.h"
-#include "world.h"
+#include "world_fwd.h"
 
 class QEvent;
 class QMenu;

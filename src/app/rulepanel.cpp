@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "host_api.h"
+#include "world.h"
 
 namespace quarvel::app {
 

@@ -19,6 +19,7 @@
 #include "sdl_audio.h"
 #include "settings.h"
 #include "window_module.h"
+#include "world.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "host_api.h"
 #include "lobby/protocol.h"
 #include "platform/write_file.h"
+#include "replay/state.h"
+#include "world.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -158,6 +160,8 @@ std::optional<std::vector<Event>> LoadEvents(const std::string& path, std::strin
     if (!parsed) error = path + ": " + error;
     return parsed;
 }
+
+Runner::~Runner() = default;
 
 Runner::Runner(uint64_t seed, const std::string& exe_dir, const std::string& save_dir, bool draw)
     : screen_(draw ? std::make_unique<Screen>() : nullptr), world_(std::make_unique<World>()) {

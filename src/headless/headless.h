@@ -42,6 +42,7 @@ public:
     // save_dir: folder of the save file; empty (the default) reads and writes none. Without
     // `draw` the game runs as the simulation alone: the same game, no pictures at all.
     Runner(uint64_t seed, const std::string& exe_dir, const std::string& save_dir = "", bool draw = true);
+    ~Runner();
     World& world() { return *world_; }
     // The game's pictures; null when it is not drawn.
     Screen* screen() { return screen_.get(); }

@@ -9,6 +9,7 @@
 
 #include "headless/headless.h"
 #include "net/netgame.h"
+#include "world.h"
 
 namespace quarvel::headless {
 

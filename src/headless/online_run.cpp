@@ -17,6 +17,7 @@
 #include "net/online_watch.h"
 #include "replay/replay.h"
 #include "replay/state.h"
+#include "world.h"
 
 namespace quarvel::headless {
 

@@ -11,6 +11,7 @@
 #include "net/guard.h"
 #include "replay/replay.h"
 #include "replay/store.h"
+#include "world.h"
 
 namespace quarvel::net {
 

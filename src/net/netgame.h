@@ -28,7 +28,7 @@
 #include "net/link.h"
 #include "net/protocol.h"
 #include "net/session.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel::net {
 

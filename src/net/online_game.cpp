@@ -5,6 +5,7 @@
 
 #include "net/online.h"
 #include "net/protocol.h"
+#include "world.h"
 
 namespace quarvel::net {
 

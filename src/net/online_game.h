@@ -34,7 +34,7 @@
 #include "net/link.h"
 #include "net/lobby_client.h"
 #include "net/session.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel::net {
 

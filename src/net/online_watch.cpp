@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/frame.h"
+#include "world.h"
 
 namespace quarvel::net {
 

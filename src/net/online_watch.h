@@ -25,7 +25,7 @@
 #include "net/lobby_client.h"
 #include "net/session.h"
 #include "replay/replay.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel::net {
 

@@ -18,6 +18,7 @@
 #include "shell/frame.h"
 #include "shell/sound.h"
 #include "volume.h"
+#include "world.h"
 
 namespace quarvel::audio {
 namespace {

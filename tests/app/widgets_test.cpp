@@ -18,6 +18,7 @@
 #include "rulepanel.h"
 #include "shell/frame.h"
 #include "shell/panel.h"
+#include "world.h"
 
 namespace quarvel::app {
 namespace {

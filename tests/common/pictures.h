@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdlib>
 
-#include "view/screen.h"
+#include "view/drawn_world.h"
 
 namespace quarvel {
 

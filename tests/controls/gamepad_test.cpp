@@ -11,6 +11,7 @@
 #include "scenes.h"
 #include "shell/input.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::app {
 namespace {

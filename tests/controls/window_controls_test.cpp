@@ -23,6 +23,7 @@
 #include "shell/frame.h"
 #include "shell/present.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::app {
 namespace {

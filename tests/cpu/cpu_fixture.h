@@ -9,6 +9,7 @@
 
 #include "../common/field_fixture.h"
 #include "match/cpu.h"
+#include "world.h"
 
 namespace quarvel::test {
 

@@ -5,6 +5,7 @@
 
 #include "headless/headless.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::headless {
 namespace {

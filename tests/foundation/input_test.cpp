@@ -5,6 +5,7 @@
 
 #include "shell/frame.h"
 #include "shell/input.h"
+#include "world.h"
 
 namespace quarvel {
 namespace {

@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "scenes.h"
 #include "shell/frame.h"
+#include "world.h"
 
 namespace quarvel::fronttest {
 namespace {

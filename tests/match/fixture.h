@@ -1,6 +1,7 @@
 // Small fields for the match tests: a few lines of codes build a player's field.
 #pragma once
 #include "../common/field_fixture.h"
+#include "world.h"
 
 namespace quarvel::test {
 

@@ -40,6 +40,7 @@ struct Checkpoint {
 // Recorded from this implementation after checking the play by hand.
 const Checkpoint kGolden[] = {
 #include "golden_values.inc"
+#include "world.h"
 };
 
 // Each value with the rule that moves it, so a failure says which rule changed.

@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::test {
 

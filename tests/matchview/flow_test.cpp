@@ -9,6 +9,7 @@
 #include "headless/headless.h"
 #include "scenes.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

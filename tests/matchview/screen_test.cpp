@@ -8,6 +8,7 @@
 #include "scenes.h"
 #include "view/match_paint.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

@@ -7,6 +7,7 @@
 #include "matchview/sequences.h"
 #include "scenes.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

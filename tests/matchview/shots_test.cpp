@@ -6,6 +6,7 @@
 #include "match/screen_frame.h"
 #include "view/match_paint.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

@@ -9,6 +9,8 @@
 #include "net/session.h"
 #include "replay/replay.h"
 #include "shell/frame.h"
+#include "replay/state.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

@@ -14,6 +14,8 @@
 #include "replay/replay.h"
 #include "shell/frame.h"
 #include "../common/pictures.h"
+#include "replay/state.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

@@ -29,6 +29,7 @@
 #include "net/protocol.h"
 #include "net/session.h"
 #include "replay/replay.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

@@ -34,6 +34,7 @@
 #include "replay/store.h"
 #include "shell/frame.h"
 #include "shell/savefile.h"
+#include "world.h"
 
 namespace quarvel::app {
 namespace {

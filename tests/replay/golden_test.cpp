@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "replay/state.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

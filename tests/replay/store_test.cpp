@@ -10,6 +10,7 @@
 
 #include "fixture.h"
 #include "replay/store.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

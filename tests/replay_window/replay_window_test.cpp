@@ -25,6 +25,7 @@
 #include "replays.h"
 #include "shell/frame.h"
 #include "shell/savefile.h"
+#include "world.h"
 
 namespace quarvel::app {
 namespace {

@@ -18,6 +18,7 @@
 #include "lobby/protocol.h"
 #include "net/lobby_client.h"
 #include "net/online_game.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

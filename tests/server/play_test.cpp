@@ -14,6 +14,7 @@
 #include "referee.h"
 #include "replay/replay.h"
 #include "replay/state.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

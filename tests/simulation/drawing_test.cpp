@@ -10,7 +10,9 @@
 #include "../match/scripted_match.h"
 #include "replay/replay.h"
 #include "replay/state.h"
+#include "view/drawn_world.h"
 #include "view/screen.h"
+#include "world.h"
 
 namespace quarvel::test {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "../common/field_fixture.h"
 #include "match/special.h"
+#include "world.h"
 
 namespace quarvel::test {
 

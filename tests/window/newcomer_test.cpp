@@ -24,6 +24,7 @@
 #include "mainwindow.h"
 #include "volume.h"
 #include "volumedialog.h"
+#include "world.h"
 
 namespace quarvel::app {
 namespace {

@@ -17,6 +17,7 @@
 #include "mainwindow.h"
 #include "shell/frame.h"
 #include "../common/pictures.h"
+#include "world.h"
 
 namespace quarvel::app {
 namespace {

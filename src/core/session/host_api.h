@@ -31,4 +31,4 @@
 #include "shell/present.h"
 #include "shell/savefile.h"
 #include "shell/sound.h"
-#include "world.h"
+#include "world_fwd.h"

@@ -2,7 +2,7 @@
 // shell (their pictures are prepared by the view from what shell/setups.h records); the
 // routines below belong to the match, its sequences and the front end.
 #pragma once
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

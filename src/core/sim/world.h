@@ -50,7 +50,7 @@ struct World : WorldState {
     Painter* painter = nullptr;
 
     World() = default;
-    // A world may be owned through this type while it is a DrawnWorld (view/screen.h).
+    // A world may be owned through this type while it is a DrawnWorld (view/drawn_world.h).
     virtual ~World() = default;
     World(const World&) = delete;
     World& operator=(const World&) = delete;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "headless/headless.h"
+#include "world.h"
 
 using namespace quarvel;
 

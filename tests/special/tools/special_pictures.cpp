@@ -11,6 +11,7 @@
 
 #include "headless/headless.h"
 #include "../../common/pictures.h"
+#include "world.h"
 
 using namespace quarvel;
 

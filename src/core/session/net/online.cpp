@@ -5,6 +5,7 @@
 #include "replay/state.h"
 #include "shell/frame.h"
 #include "shell/shell_state.h"
+#include "world.h"
 
 namespace quarvel::net {
 

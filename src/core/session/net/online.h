@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel::net {
 

@@ -5,7 +5,9 @@
 #include <ctime>
 #include <memory>
 
+#include "replay/state.h"
 #include "shell/frame.h"
+#include "world.h"
 
 namespace quarvel::net {
 
@@ -107,6 +109,9 @@ void MusicFollower::Reconcile(HostRequests& r) {
 
 // ---- Session ----
 
+Session::Session() : ring_(std::make_unique<std::array<SimSnapshot, kRing>>()) {}
+Session::~Session() = default;
+
 void Session::Start(World& w, const SessionOptions& o, Painter* view) {
     w_ = &w;
     view_ = view;
@@ -158,10 +163,10 @@ void Session::Resimulate(uint32_t from) {
     ++stats_.rollbacks;
     stats_.deepest_rollback = std::max(stats_.deepest_rollback, current_ - from + 1);
     const HostRequests waiting = w.out;
-    RestoreSnapshot(w, ring_[from % kRing]);
+    RestoreSnapshot(w, (*ring_)[from % kRing]);
     w.out = waiting;  // what the host has not carried out yet still stands
     for (uint32_t t = from; t <= current_; ++t) {
-        if (t > from) TakeSnapshot(w, ring_[t % kRing]);
+        if (t > from) TakeSnapshot(w, (*ring_)[t % kRing]);
         RunTick(t, false);
         ++stats_.resimulated_ticks;
     }
@@ -178,7 +183,7 @@ bool Session::Rewind(uint32_t t) {
     CatchUp();  // the snapshots must be of the game as the pads now say it went
     if (t >= current_) return t == current_;
     if (current_ - t >= kRing) return false;
-    RestoreSnapshot(*w_, ring_[(t + 1) % kRing]);  // the state before tick t + 1
+    RestoreSnapshot(*w_, (*ring_)[(t + 1) % kRing]);  // the state before tick t + 1
     current_ = t;
     used_.resize(t);
     return true;
@@ -196,7 +201,7 @@ StepResult Session::Advance(uint8_t local_pad, bool music_ended) {
     }
     local_.push_back(local_pad & kPadMask);  // the pad of tick n + input delay
     outbox_.Push(local_pad);
-    TakeSnapshot(*w_, ring_[n % kRing]);
+    TakeSnapshot(*w_, (*ring_)[n % kRing]);
     RunTick(n, true, music_ended);
     current_ = n;
     FinalizeHashes();

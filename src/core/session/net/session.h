@@ -14,14 +14,18 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/link.h"
 #include "net/protocol.h"
 #include "replay/replay.h"
-#include "replay/state.h"
-#include "world.h"
+#include "world_fwd.h"
+
+namespace quarvel {
+struct SimSnapshot;
+}
 
 namespace quarvel::net {
 
@@ -79,7 +83,8 @@ struct SessionStats {
 
 class Session {
 public:
-    Session() = default;
+    Session();
+    ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     // w is on the start state (EnterStartState). The ticks that are shown are painted through
@@ -152,7 +157,9 @@ private:
     uint32_t first_wrong_ = UINT32_MAX;  // the first tick run with a wrong prediction
 
     static constexpr size_t kRing = 16;
-    std::array<SimSnapshot, kRing> ring_;  // ring_[t % kRing]: the state before tick t
+    // ring_[t % kRing]: the state before tick t. Held apart, so that the users of a session are not
+    // rebuilt with every aggregate of the state.
+    std::unique_ptr<std::array<SimSnapshot, kRing>> ring_;
     struct TickHash {
         uint32_t tick = 0;
         uint64_t hash = 0;

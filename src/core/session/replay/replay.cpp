@@ -14,6 +14,8 @@
 #include "platform/read_file.h"
 #include "platform/write_file.h"
 #include "shell/frame.h"
+#include "replay/state.h"
+#include "world.h"
 
 #ifndef QUARVEL_VERSION
 #define QUARVEL_VERSION "unknown"

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "replay/state.h"
 #include "rules_version.h"
 #include "shell/input.h"
 #include "shell/panel.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel::replay {
 

@@ -9,7 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include "frontend/front_state.h"
+#include "match/cpu_state.h"
+#include "match/match_state.h"
+#include "matchview/digits_state.h"
+#include "matchview/shots_state.h"
+#include "matchview/view_state.h"
+#include "platform/random.h"
+#include "shell/input_state.h"
+#include "shell/panel_state.h"
+#include "shell/save_state.h"
+#include "shell/screen_state.h"
+#include "shell/shown_state.h"
+#include "shell/sound_state.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "replay/state.h"
+#include "world.h"
 
 namespace quarvel::statevisit {
 

@@ -1,4 +1,5 @@
 #include "replay/store.h"
+#include "shell/shell_state.h"
 
 #include <sys/stat.h>
 

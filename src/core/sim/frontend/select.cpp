@@ -2,6 +2,7 @@
 #include "data/front_tables.h"
 #include "frontend/select.h"
 #include "scenes.h"
+#include "world.h"
 
 namespace quarvel {
 

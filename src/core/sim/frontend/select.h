@@ -2,7 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "world.h"
+#include "frontend/front_state.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -4,6 +4,7 @@
 #include "data/front_tables.h"
 #include "data/win_quote.h"
 #include "scenes.h"
+#include "world.h"
 
 namespace quarvel {
 

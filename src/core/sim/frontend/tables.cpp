@@ -5,6 +5,7 @@
 #include "data/chara_anim.h"
 #include "matchview/digits.h"
 #include "scenes.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -3,6 +3,7 @@
 
 #include "scenes.h"
 #include "shell/panel.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -7,6 +7,7 @@
 #include "match/field_cells.h"
 #include "match/match.h"
 #include "matchview/digits.h"
+#include "world.h"
 
 namespace quarvel {
 

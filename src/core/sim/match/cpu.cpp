@@ -14,6 +14,7 @@
 #include "data/cpu_tables.h"
 #include "data/pipes.h"
 #include "match/match.h"
+#include "world.h"
 
 namespace quarvel {
 

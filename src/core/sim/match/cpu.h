@@ -2,7 +2,7 @@
 // one pad value per reacting frame (CpuThink is declared with the match rules in match.h).
 // The step routines plan for player p and are exposed for the tests.
 #pragma once
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -2,6 +2,7 @@
 #include "data/commands.h"
 #include "match/field_cells.h"
 #include "match/match.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -1,6 +1,7 @@
 // Field mechanics: falling blocks, linking, rising, taking attacks and the time-up blast.
 #include "match/field_cells.h"
 #include "match/match.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -1,4 +1,5 @@
 #include "match/field_cells.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -1,7 +1,7 @@
 // The match rules: one frame of a match, the field mechanics, the cursor and the character.
 // Per-player routines take the player p (0 left, 1 right); its opponent is 1 - p.
 #pragma once
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

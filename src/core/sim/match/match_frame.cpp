@@ -3,6 +3,7 @@
 #include "match/field_cells.h"
 #include "match/match.h"
 #include "scenes.h"
+#include "world.h"
 
 namespace quarvel {
 

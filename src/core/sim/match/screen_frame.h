@@ -6,7 +6,7 @@
 // moment the game has always drawn them; the order fixes the order of the random draws.
 // MatchScreenFrame (all of it) is declared with the scene routines.
 #pragma once
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

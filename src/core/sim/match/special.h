@@ -2,7 +2,7 @@
 // character once per frame while its DiggerAct is ActSpecial; each routine below is one
 // character's move, made by player p.
 #pragma once
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -1,4 +1,5 @@
 #include "matchview/digits.h"
+#include "world.h"
 
 
 namespace quarvel {

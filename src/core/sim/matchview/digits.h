@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

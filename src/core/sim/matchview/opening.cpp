@@ -6,6 +6,7 @@
 #include "matchview/digits.h"
 #include "scenes.h"
 #include "shell/panel.h"
+#include "world.h"
 
 namespace quarvel {
 

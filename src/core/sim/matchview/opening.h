@@ -1,6 +1,6 @@
 // The opening and the ending; OpeningFrame and EndingFrame are declared with the scene routines.
 #pragma once
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -8,6 +8,7 @@
 #include "match/screen_frame.h"
 #include "matchview/digits.h"
 #include "scenes.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -1,7 +1,9 @@
 // The sequences around a match: PreMatchFrame (scene 9) and PostMatchFrame (scene 10) are
 // declared with the scene routines.
 #pragma once
-#include "world.h"
+#include <cstdint>
+
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -6,6 +6,7 @@
 #include "match/field_cells.h"
 #include "matchview/digits.h"
 #include "scenes.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -8,6 +8,7 @@
 #include "shell/savefile.h"
 #include "shell/setups.h"
 #include "shell/sound.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -6,7 +6,7 @@
 
 #include "platform/host.h"
 #include "shell/input.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

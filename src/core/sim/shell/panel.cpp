@@ -1,4 +1,5 @@
 #include "shell/panel.h"
+#include "world.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "world.h"
+#include "shell/panel_state.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -1,4 +1,5 @@
 #include "shell/present.h"
+#include "world.h"
 
 
 namespace quarvel {

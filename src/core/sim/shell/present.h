@@ -1,7 +1,7 @@
 // Getting the back buffer onto the window: shake, the wait message, the pause overlay and the
 // three window sizes.
 #pragma once
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -13,6 +13,7 @@
 #include "platform/read_file.h"
 #include "platform/write_file.h"
 #include "shell/panel.h"
+#include "world.h"
 
 namespace quarvel {
 

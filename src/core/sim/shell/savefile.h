@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -1,4 +1,5 @@
 #include "shell/setups.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -4,7 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "world.h"
+#include "shell/shown_state.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/sound_lengths.h"
+#include "world.h"
 
 namespace quarvel {
 

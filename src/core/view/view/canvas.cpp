@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/read_file.h"
+#include "world.h"
 
 namespace quarvel {
 

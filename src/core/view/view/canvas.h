@@ -7,7 +7,7 @@
 #include <string>
 
 #include "view/pictures.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

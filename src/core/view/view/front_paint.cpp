@@ -11,6 +11,7 @@
 #include "data/win_quote.h"
 #include "frontend/select.h"
 #include "view/front_draw.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -1,7 +1,7 @@
 // Painting the scenes outside the match (see Painter for when each is shown).
 #pragma once
 #include "view/pictures.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

@@ -8,6 +8,7 @@
 #include "assets/catalog.h"
 #include "match/field_cells.h"
 #include "matchview/digits.h"
+#include "world.h"
 
 namespace quarvel {
 

@@ -11,6 +11,7 @@
 #include "shell/setups.h"
 #include "view/canvas.h"
 #include "view/front_draw.h"
+#include "world.h"
 
 namespace quarvel {
 

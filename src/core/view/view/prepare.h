@@ -2,7 +2,7 @@
 // set-up left in the world (ShownState::Boxes).
 #pragma once
 #include "view/pictures.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 

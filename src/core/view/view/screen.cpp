@@ -5,6 +5,7 @@
 #include "view/match_paint.h"
 #include "view/prepare.h"
 #include "view/sequences_paint.h"
+#include "world.h"
 
 namespace quarvel {
 

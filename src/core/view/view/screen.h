@@ -2,11 +2,11 @@
 // them (Painter). It reads the world and never changes it; a game runs the same without it.
 //
 // A host shows a world through its screen for the length of a tick (ShownBy); tests and tools
-// that run scene routines by hand keep the two together (DrawnWorld).
+// that run scene routines by hand keep the two together (DrawnWorld, view/drawn_world.h).
 #pragma once
 #include "painter.h"
 #include "view/pictures.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 
@@ -60,19 +60,5 @@ public:
     // tick). The fields follow their tiles whenever the match screen is painted.
     void CatchUp(const World& w);
 };
-
-// A world shown through a screen of its own for as long as both live, for tests, tools and
-// benchmarks that call scene routines by hand. A host instead shows its world through its
-// screen for the length of each tick.
-struct DrawnWorld : World {
-    Screen pictures;
-    DrawnWorld() { painter = &pictures; }
-    ~DrawnWorld() { painter = nullptr; }
-    DrawnWorld(const DrawnWorld&) = delete;
-    DrawnWorld& operator=(const DrawnWorld&) = delete;
-};
-
-// The screen a world is shown through (null when it is not shown through one).
-inline Screen* ScreenOf(World& w) { return dynamic_cast<Screen*>(w.painter); }
 
 }  // namespace quarvel

@@ -6,6 +6,7 @@
 #include "matchview/digits.h"
 #include "view/match_paint.h"
 #include "view/prepare.h"
+#include "world.h"
 
 namespace quarvel {
 

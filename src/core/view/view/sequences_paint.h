@@ -2,7 +2,7 @@
 #pragma once
 #include "matchview/sequences.h"
 #include "view/pictures.h"
-#include "world.h"
+#include "world_fwd.h"
 
 namespace quarvel {
 
