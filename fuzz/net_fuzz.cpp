@@ -12,6 +12,7 @@
 #include "net/link.h"
 #include "net/protocol.h"
 #include "net/session.h"
+#include "world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quarvel;

@@ -13,6 +13,7 @@
 #include <xxhash.h>
 
 #include "replay/replay.h"
+#include "world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quarvel;

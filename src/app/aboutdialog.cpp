@@ -9,7 +9,7 @@
 #include <QScreen>
 
 #include "host_api.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::app {
 
@@ -70,7 +70,7 @@ AboutDialog::AboutDialog(World& world, QWidget* parent)
 }
 
 void AboutDialog::SyncFromWorld() {
-    const bool show = world_.shell.AboutVisible;
+    const bool show = ShellOf(world_).AboutVisible;
     if (show == isVisible()) return;
     if (show) {
         // Centred on the screen of the window it belongs to.
@@ -93,12 +93,12 @@ void AboutDialog::Close() {
 }
 
 void AboutDialog::closeEvent(QCloseEvent* e) {
-    if (world_.shell.AboutVisible) Close();
+    if (ShellOf(world_).AboutVisible) Close();
     e->accept();
 }
 
 void AboutDialog::reject() {
-    if (world_.shell.AboutVisible) Close();
+    if (ShellOf(world_).AboutVisible) Close();
     else hide();
 }
 

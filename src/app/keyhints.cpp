@@ -1,5 +1,5 @@
 #include "keyhints.h"
-#include "world.h"
+#include "world_host.h"
 
 #include <QStringList>
 
@@ -14,7 +14,7 @@ QString Pair(const KeyMap& keys, int player, int first, int second) {
     return Key(keys, player, first) + " / " + Key(keys, player, second);
 }
 
-bool Human(const World& w, int p) { return w.shell.PlayerKind[size_t(p)] == KindHuman; }
+bool Human(const World& w, int p) { return ShellOf(w).PlayerKind[size_t(p)] == KindHuman; }
 
 }  // namespace
 
@@ -31,12 +31,12 @@ QString KeyHintText(const World& w, const KeyMap& keys, bool pads) {
                                   Key(keys, p, RoleButton), button_verb);
         return sides.join("  |  ");
     };
-    switch (w.shell.Scene) {
+    switch (ShellOf(w).Scene) {
         case SceneTitle:
             return "Press " + left_button + " (left player) or " + right_button + " (right player) to start" +
                    (pads ? ", or a pad's A or B" : "") + "  |  F1: How to Play";
         case SceneModeSelect:
-            if (w.panel.Visible) return "Set the rules, then press the panel's OK";
+            if (PanelOf(w).Visible) return "Set the rules, then press the panel's OK";
             return "Choose: " + Pair(keys, 0, RoleUp, RoleDown) + " or " + Pair(keys, 1, RoleUp, RoleDown) +
                    "  |  Confirm: " + either + " (in 1P and Practice that side plays)";
         case SceneCharaSelect:
@@ -46,7 +46,7 @@ QString KeyHintText(const World& w, const KeyMap& keys, bool pads) {
                    "  |  Start: " + either;
         case SceneRanking:
         case SceneRecords:
-            if (w.shell.GameMode == ModeNone || w.shell.Scene == SceneRecords)
+            if (ShellOf(w).GameMode == ModeNone || ShellOf(w).Scene == SceneRecords)
                 return "Choose: " + Pair(keys, 0, RoleLeft, RoleRight) + " or " + Pair(keys, 1, RoleLeft, RoleRight) +
                        "  |  Confirm: " + either;
             return "Go on: " + either;
@@ -60,7 +60,7 @@ QString KeyHintText(const World& w, const KeyMap& keys, bool pads) {
             return "Go on: " + either;
         case SceneMatch:
         case ScenePreMatch: {
-            if (w.shell.GameMode == ModeDemo) return "Back to the title: " + either;
+            if (ShellOf(w).GameMode == ModeDemo) return "Back to the title: " + either;
             QStringList sides;
             for (int p = 0; p < 2; ++p)
                 if (Human(w, p))

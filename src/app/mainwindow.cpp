@@ -26,7 +26,7 @@
 #include "replays.h"
 #include "rulepanel.h"
 #include "sdl_audio.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::app {
 
@@ -69,7 +69,7 @@ protected:
     }
     void mousePressEvent(QMouseEvent*) override {
         // The mouse is not sent in a network game.
-        if (owner_->world_.shell.MainEnabled && !owner_->replays_->watching() && !owner_->netplay_->busy() &&
+        if (ShellOf(owner_->world_).MainEnabled && !owner_->replays_->watching() && !owner_->netplay_->busy() &&
             !owner_->online_->showing())
             owner_->latch_.Click();
     }
@@ -199,7 +199,7 @@ void MainWindow::Tick() {
     TickInput in = latch_.Take();
     in.active = IsActive();
     in.maximized = IsMaximized();
-    in.about = world_.shell.AboutVisible;
+    in.about = ShellOf(world_).AboutVisible;
     in.music_ended = audio_.TakeMusicEnded();
     replays_->BeforeGameTick(in);
     {
@@ -322,8 +322,8 @@ void MainWindow::ApplySettings(const PlayerSettings& s) {
         case PlayerSettings::Screen::Large: menuscreenlarge(world_); break;
         case PlayerSettings::Screen::Normal: break;  // the size at start
     }
-    if (!s.se_on && world_.shell.menu.SeOnChecked) menuseonclick(world_);
-    if (!s.bgm_on && world_.shell.menu.BgmOnChecked) menubgmonclick(world_);
+    if (!s.se_on && ShellOf(world_).menu.SeOnChecked) menuseonclick(world_);
+    if (!s.bgm_on && ShellOf(world_).menu.BgmOnChecked) menubgmonclick(world_);
     Carry();
     bgm_wanted_ = s.bgm_on;
     ApplyPlayerChoices(s);
@@ -336,11 +336,11 @@ PlayerSettings MainWindow::CurrentSettings() const {
                : client_w_ == 960 ? PlayerSettings::Screen::Large
                                   : PlayerSettings::Screen::Normal;
     s.maximized = isMaximized();
-    s.se_on = world_.shell.menu.SeOnChecked;
-    s.bgm_on = world_.shell.menu.BgmOnEnabled ? world_.shell.menu.BgmOnChecked : bgm_wanted_;
+    s.se_on = ShellOf(world_).menu.SeOnChecked;
+    s.bgm_on = ShellOf(world_).menu.BgmOnEnabled ? ShellOf(world_).menu.BgmOnChecked : bgm_wanted_;
     s.effects_volume = effects_volume_;
     s.music_volume = music_volume_;
-    s.level = world_.panel.UpDown1;
+    s.level = PanelOf(world_).UpDown1;
     s.help_seen = help_seen_;
     return s;
 }
@@ -359,7 +359,7 @@ void MainWindow::SetClientSize(int w, int h) {
 void MainWindow::CloseMainWindow() { close(); }
 
 void MainWindow::SyncWidgets() {
-    const MenuState& m = world_.shell.menu;
+    const MenuState& m = ShellOf(world_).menu;
     auto set = [this](const char* caption, bool checked) {
         if (QAction* a = Action(caption)) a->setChecked(checked);
     };
@@ -374,8 +374,8 @@ void MainWindow::SyncWidgets() {
     if (panel_) panel_->SyncFromWorld();
     if (about_) about_->SyncFromWorld();
     // While the About box is up the window takes no input, but keeps presenting.
-    menuBar()->setEnabled(world_.shell.MainEnabled);
-    screen_->setEnabled(world_.shell.MainEnabled);
+    menuBar()->setEnabled(ShellOf(world_).MainEnabled);
+    screen_->setEnabled(ShellOf(world_).MainEnabled);
     // A network game: nothing that would change the simulation, nothing that would hold it.
     const bool online_set = online_ && online_->showing();
     const bool session = (netplay_ && netplay_->busy()) || online_set;
@@ -394,7 +394,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (w && w->window() == this && replays_->HandleKey(event)) return true;  // the replay viewer's keys
         // Only keys aimed at this window (or the rule panel on it), and not while the About
         // box holds it.
-        if (w && w->window() == this && world_.shell.MainEnabled) {
+        if (w && w->window() == this && ShellOf(world_).MainEnabled) {
             auto* k = static_cast<QKeyEvent*>(event);
             if (event->type() == QEvent::KeyPress && WindowKey(k)) return true;
             // A player's key, remapped or not, reaches the game as that player's original key.
@@ -420,7 +420,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     online_->Leave();
     replays_->KeepAbandoned();  // a match left by closing the window is kept, like one left by a menu
     formclose(world_);
-    world_.out = HostRequests{};  // the window is going: nothing more is carried out
+    RequestsOf(world_) = HostRequests{};  // the window is going: nothing more is carried out
     about_->hide();
     event->accept();
 }

@@ -14,7 +14,7 @@
 #include "online.h"
 #include "rulepanel.h"
 #include "host_api.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::app {
 
@@ -33,14 +33,14 @@ void MainWindow::InitControls() {
 }
 
 bool MainWindow::PadsAccepted() const {
-    return QGuiApplication::applicationState() == Qt::ApplicationActive && world_.shell.MainEnabled &&
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && ShellOf(world_).MainEnabled &&
            !controls_->dialog_open;
 }
 
 bool MainWindow::Paused() const { return controls_ && (controls_->paused || controls_->dialog_open || Holding()); }
 
 void MainWindow::TogglePause() {
-    if (!world_.shell.MainEnabled) return;  // the About box holds the window
+    if (!ShellOf(world_).MainEnabled) return;  // the About box holds the window
     if (netplay_->playing()) return;        // a network game cannot wait for one side
     if (online_->showing()) return;         // nor can an online set, played or watched live
     controls_->paused = !controls_->paused;
@@ -129,9 +129,9 @@ void MainWindow::FinishLeavingFullScreen() {
 
 ControlsDialog* MainWindow::OpenControlsDialog() {
     if (controls_dialog_) return controls_dialog_;
-    if (!world_.shell.MainEnabled) return nullptr;
+    if (!ShellOf(world_).MainEnabled) return nullptr;
     controls_dialog_ = new ControlsDialog(this, controls_->keys, controls_->pads.Pads(),
-                                          {world_.panel.CheckBox1, world_.panel.CheckBox2});
+                                          {PanelOf(world_).CheckBox1, PanelOf(world_).CheckBox2});
     controls_dialog_->setAttribute(Qt::WA_DeleteOnClose);
     controls_->dialog_open = true;
     connect(controls_dialog_, &QDialog::finished, this, [this](int result) { ApplyControlsDialog(result); });

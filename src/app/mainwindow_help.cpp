@@ -17,7 +17,8 @@
 #include "replays.h"
 #include "volume.h"
 #include "volumedialog.h"
-#include "world.h"
+#include "shell/sound_state.h"
+#include "world_host.h"
 
 namespace quarvel::app {
 
@@ -72,7 +73,7 @@ void MainWindow::ApplyPlayerChoices(const PlayerSettings& s) {
 }
 
 HelpDialog* MainWindow::OpenHelp(HelpDialog::Page page) {
-    if (!world_.shell.MainEnabled) return nullptr;  // the About box holds the window
+    if (!ShellOf(world_).MainEnabled) return nullptr;  // the About box holds the window
     if (page == HelpDialog::Page::HowToPlay) help_seen_ = true;
     if (help_ && help_->page() == page) {
         help_->raise();
@@ -89,7 +90,7 @@ HelpDialog* MainWindow::OpenHelp(HelpDialog::Page page) {
 
 VolumeDialog* MainWindow::OpenVolumeDialog() {
     if (volume_) return volume_;
-    if (!world_.shell.MainEnabled) return nullptr;
+    if (!ShellOf(world_).MainEnabled) return nullptr;
     VolumeDialog::Output out;
     out.set_volume = [this](int effects, int music) {
         effects_volume_ = effects;
@@ -100,7 +101,7 @@ VolumeDialog* MainWindow::OpenVolumeDialog() {
     // The game's own music is stopped while the dialog holds it (not in a network game, whose
     // music goes on and is heard as it is).
     out.start_music = [this] {
-        if (world_.shell.Timer1Interval == 50 || !world_.shell.menu.BgmOnEnabled) return false;
+        if (ShellOf(world_).Timer1Interval == 50 || !ShellOf(world_).menu.BgmOnEnabled) return false;
         if (!audio_.MusicOpen(BgmFileName(world_, kSampleTrack))) return false;
         audio_.MusicPlay();
         return true;
@@ -142,14 +143,14 @@ void MainWindow::ResumeIfFree() {
 
 void MainWindow::UpdateMenuState() {
     const bool session = (netplay_ && netplay_->busy()) || (online_ && online_->showing());
-    const uint8_t scene = world_.shell.Scene;
+    const uint8_t scene = ShellOf(world_).Scene;
     // "Rule" acts only on the mode and character select screens.
     if (QAction* a = Action("Rule"))
         a->setEnabled(!session && (scene == SceneModeSelect || scene == SceneCharaSelect));
     // The difficulty is read when a match is set up and by the CPU all through it: it is chosen
     // between matches.
-    if (QAction* a = Action("Difficulty")) a->setEnabled(!session && !InMatch(scene) && world_.panel.UpDown1Enabled);
-    const int level = world_.panel.UpDown1;
+    if (QAction* a = Action("Difficulty")) a->setEnabled(!session && !InMatch(scene) && PanelOf(world_).UpDown1Enabled);
+    const int level = PanelOf(world_).UpDown1;
     if (level >= 0 && level < 5)
         if (QAction* a = Action(LevelKey(level)); a && !a->isChecked()) a->setChecked(true);
 }

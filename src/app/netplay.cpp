@@ -22,7 +22,7 @@
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/sound.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::app {
 
@@ -256,7 +256,7 @@ bool NetPlayHost::Tick() {
     if (!game_) return false;
     Poll();
     if (!begun_) return false;  // still waiting for the peer: the own game goes on meanwhile
-    window_.SetTimerInterval(std::clamp(game_->world().shell.Timer1Interval, 10, 1000));
+    window_.SetTimerInterval(std::clamp(ShellOf(game_->world()).Timer1Interval, 10, 1000));
     retry_.stop();
     if (game_->ShouldWait()) return true;  // ahead of the other side: this tick lets it catch up
     StepTurn();
@@ -301,10 +301,10 @@ void NetPlayHost::Begin() {
     window_.Latch().pad = {0, 0};
     PauseMusic(game_world_);  // the own game's music stops; the title starts its own later
     window_.Carry();
-    game_->world().out = HostRequests{};  // entering the start state asks nothing of the window
+    RequestsOf(game_->world()) = HostRequests{};  // entering the start state asks nothing of the window
     // The sound switches are the player's, not the host's.
-    MenuState& theirs = game_->world().shell.menu;
-    const MenuState& mine = game_world_.shell.menu;
+    MenuState& theirs = ShellOf(game_->world()).menu;
+    const MenuState& mine = ShellOf(game_world_).menu;
     theirs.SeOnChecked = mine.SeOnChecked;
     theirs.BgmOnChecked = mine.BgmOnChecked;
     theirs.BgmOnEnabled = mine.BgmOnEnabled;
@@ -385,10 +385,10 @@ void NetPlayHost::SoundSwitch(void (*handler)(World&)) {
     World& w = game_->world();
     handler(w);
     CarrySession();
-    MenuState& mine = game_world_.shell.menu;
-    mine.SeOnChecked = w.shell.menu.SeOnChecked;
-    mine.BgmOnChecked = w.shell.menu.BgmOnChecked;
-    mine.BgmOnEnabled = w.shell.menu.BgmOnEnabled;
+    MenuState& mine = ShellOf(game_world_).menu;
+    mine.SeOnChecked = ShellOf(w).menu.SeOnChecked;
+    mine.BgmOnChecked = ShellOf(w).menu.BgmOnChecked;
+    mine.BgmOnEnabled = ShellOf(w).menu.BgmOnEnabled;
     window_.SyncWidgets();
 }
 

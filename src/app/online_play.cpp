@@ -11,11 +11,11 @@
 #include "net/online_game.h"
 #include "net/online_watch.h"
 #include "online.h"
-#include "replay/state.h"
+#include "replay/world_hash.h"
 #include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/sound.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::app {
 
@@ -57,8 +57,8 @@ void OnlineHost::ShowSet(Shown how) {
     PauseMusic(game_);  // the own game's music stops; the title starts its own later
     window_.Carry();
     // The sound switches are the player's.
-    MenuState& theirs = Current().shell.menu;
-    const MenuState& mine = game_.shell.menu;
+    MenuState& theirs = ShellOf(Current()).menu;
+    const MenuState& mine = ShellOf(game_).menu;
     theirs.SeOnChecked = mine.SeOnChecked;
     theirs.BgmOnChecked = mine.BgmOnChecked;
     theirs.BgmOnEnabled = mine.BgmOnEnabled;
@@ -131,7 +131,7 @@ bool OnlineHost::Tick() {
     if (shown_ == Shown::None) return false;
     Poll();
     if (shown_ == Shown::None) return false;  // it ended just now
-    window_.SetTimerInterval(std::clamp(Current().shell.Timer1Interval, 10, 1000));
+    window_.SetTimerInterval(std::clamp(ShellOf(Current()).Timer1Interval, 10, 1000));
     if (shown_ == Shown::Watching) {
         const bool ended = music_ended_ || audio_.TakeMusicEnded();
         music_ended_ = set_watch_->Step(ended) == 0 && ended;  // kept until a tick takes it
@@ -192,10 +192,10 @@ void OnlineHost::SoundSwitch(void (*handler)(World&)) {
     World& w = Current();
     handler(w);
     CarrySet();
-    MenuState& mine = game_.shell.menu;
-    mine.SeOnChecked = w.shell.menu.SeOnChecked;
-    mine.BgmOnChecked = w.shell.menu.BgmOnChecked;
-    mine.BgmOnEnabled = w.shell.menu.BgmOnEnabled;
+    MenuState& mine = ShellOf(game_).menu;
+    mine.SeOnChecked = ShellOf(w).menu.SeOnChecked;
+    mine.BgmOnChecked = ShellOf(w).menu.BgmOnChecked;
+    mine.BgmOnEnabled = ShellOf(w).menu.BgmOnEnabled;
     window_.SyncWidgets();
 }
 

@@ -17,7 +17,7 @@
 #include "platform/write_file.h"
 #include "shell/frame.h"
 #include "shell/sound.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::app {
 
@@ -196,7 +196,7 @@ void ReplayStorer::Run() {
 struct ReplayHost::Watching {
     replay::Replay replay;
     std::unique_ptr<Screen> screen = std::make_unique<Screen>();  // the replay's own pictures
-    std::unique_ptr<World> world = std::make_unique<World>();
+    WorldPtr world = NewWorld();
     replay::Player player;
     bool paused = false;
     int speed = 1;
@@ -291,7 +291,7 @@ bool ReplayHost::Watch(const std::string& path, bool box) {
     PauseMusic(game_);  // the game's music stops; it starts over when watching ends
     window_.Carry();
     watch_ = std::move(v);
-    watch_->world->out = HostRequests{};  // setting the replay up asks nothing of the window
+    RequestsOf(*watch_->world) = HostRequests{};  // setting the replay up asks nothing of the window
     window_.menuBar()->setEnabled(false);
     UpdateTitle();
     return true;
@@ -303,7 +303,7 @@ void ReplayHost::StopWatching() {
     CarryWatched();
     watch_.reset();
     window_.Latch().pad = {0, 0};  // nothing pressed while watching reaches the game
-    window_.menuBar()->setEnabled(game_.shell.MainEnabled);
+    window_.menuBar()->setEnabled(ShellOf(game_).MainEnabled);
     window_.setWindowTitle("Quarvel2");
     StartMusic(game_);
     window_.Carry();
@@ -323,11 +323,11 @@ bool ReplayHost::HandleKey(QEvent* event) {
         case Qt::Key_F: v.speed = v.speed >= 8 ? 1 : v.speed * 2; break;
         case Qt::Key_R: {
             std::string error;
-            auto fresh = std::make_unique<World>();
+            auto fresh = NewWorld();
             PauseMusic(*v.world);
             CarryWatched();
             if (v.player.Start(*fresh, v.replay, exe_dir_, error)) {
-                fresh->out = HostRequests{};
+                RequestsOf(*fresh) = HostRequests{};
                 v.world = std::move(fresh);
                 v.screen = std::make_unique<Screen>();
                 v.paused = false;

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "host_api.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::app {
 
@@ -67,7 +67,7 @@ QCheckBox* RulePanel::Check(QWidget* parent, const char* name, const char* text,
     const QSize hint = c->sizeHint();
     c->setGeometry(x, y, std::min(hint.width(), room), hint.height());
     connect(c, &QCheckBox::toggled, this, [this, checked](bool on) {
-        if (!syncing_) world_.panel.*checked = on;
+        if (!syncing_) PanelOf(world_).*checked = on;
     });
     return c;
 }
@@ -78,7 +78,7 @@ UpDownPair* RulePanel::UpDown(QWidget* parent, const char* name, int x, int y, i
     u->setObjectName(name);
     u->setGeometry(x, y, 33, 16);
     u->changed = [this, value](int v) {
-        if (!syncing_) world_.panel.*value = v;
+        if (!syncing_) PanelOf(world_).*value = v;
     };
     return u;
 }
@@ -91,7 +91,7 @@ QScrollBar* RulePanel::Bar(QWidget* parent, const char* name, int x, int y, int 
     b->setSingleStep(1);
     b->setPageStep(1);
     connect(b, &QScrollBar::valueChanged, this, [this, value](int v) {
-        if (!syncing_) world_.panel.*value = v;
+        if (!syncing_) PanelOf(world_).*value = v;
     });
     return b;
 }
@@ -209,7 +209,7 @@ void RulePanel::AddToolTips() {
 }
 
 void RulePanel::SyncFromWorld() {
-    const PanelState& p = world_.panel;
+    const PanelState& p = PanelOf(world_);
     syncing_ = true;
     const int updowns[3] = {p.UpDown1, p.UpDown2, p.UpDown3};
     const bool updowns_on[3] = {p.UpDown1Enabled, p.UpDown2Enabled, p.UpDown3Enabled};

@@ -19,7 +19,7 @@
 #include "sdl_audio.h"
 #include "settings.h"
 #include "window_module.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace {
 
@@ -109,10 +109,10 @@ extern "C" __attribute__((visibility("default"))) int quarvel2_window_main(int a
     }
     quarvel::app::SettingsStore store;
     const quarvel::app::PlayerSettings settings = store.Load();
-    auto world = std::make_unique<quarvel::World>();
+    auto world = quarvel::NewWorld();
     // An installed game keeps its save file in the user's data folder, a build folder beside it.
-    world->shell.SaveDir = quarvel::ChooseSaveDir(data_dir == exe_dir ? exe_dir : std::string());
-    world->shell.SaveReadDir = exe_dir;  // an older save beside the executable, if the chosen folder has none
+    ShellOf(*world).SaveDir = quarvel::ChooseSaveDir(data_dir == exe_dir ? exe_dir : std::string());
+    ShellOf(*world).SaveReadDir = exe_dir;  // an older save beside the executable, if the chosen folder has none
     auto audio = quarvel::audio::CreateSdlAudioHost();
     const auto seed = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     quarvel::app::MainWindow window(*world, *audio, data_dir, seed);

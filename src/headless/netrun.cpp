@@ -9,7 +9,7 @@
 
 #include "headless/headless.h"
 #include "net/netgame.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::headless {
 
@@ -107,7 +107,7 @@ int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std:
             continue;
         }
         g.Pump(0);
-        const int interval = std::clamp(w.shell.Timer1Interval, 10, 1000);
+        const int interval = std::clamp(ShellOf(w).Timer1Interval, 10, 1000);
         if (g.ShouldWait()) {
             // Ahead of the other side: give it this tick to catch up rather than predict more.
             next += std::chrono::milliseconds(interval);

@@ -16,8 +16,8 @@
 #include "net/online_game.h"
 #include "net/online_watch.h"
 #include "replay/replay.h"
-#include "replay/state.h"
-#include "world.h"
+#include "replay/world_hash.h"
+#include "world_host.h"
 
 namespace quarvel::headless {
 
@@ -354,7 +354,7 @@ int Watch(Connection& s, const OnlineRun& o, const std::string& exe_dir) {
     while (!w.over()) {
         w.Pump(20);
         const uint32_t ran = w.RunAll(o.frames);
-        if (ran > 0) w.world().out = HostRequests{};  // nothing is shown or heard
+        if (ran > 0) RequestsOf(w.world()) = HostRequests{};  // nothing is shown or heard
         if (!caught_up && ran > 0) {
             caught_up = true;
             std::cerr << "quarvel2: caught up with " << w.names()[0] << " vs " << w.names()[1] << " at tick "

@@ -11,7 +11,7 @@
 #include "net/guard.h"
 #include "replay/replay.h"
 #include "replay/store.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::net {
 
@@ -106,7 +106,7 @@ int NetGame::MsSince(Clock::time_point t) const {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-int NetGame::TickMs() const { return world_ ? std::clamp(world_->shell.Timer1Interval, 10, 1000) : 50; }
+int NetGame::TickMs() const { return world_ ? std::clamp(ShellOf(*world_).Timer1Interval, 10, 1000) : 50; }
 
 bool NetGame::CanOpen(std::string& error) {
     if (state_ != State::Idle) {
@@ -327,7 +327,7 @@ void NetGame::OnHostReceive(void* p, const Message& m) {
             ++dropped_;
         } else if (m.kind == Kind::Started || m.kind == Kind::Inputs) {
             // The guest has begun (its pads may overtake its word): so does the host.
-            world_ = std::make_unique<World>();
+            world_ = NewWorld();
             std::string error;
             if (!EnterStartState(*world_, start_, exe_dir_, error)) {
                 End("the start state cannot be used (" + error + ")");
@@ -407,7 +407,7 @@ void NetGame::OnGuestHandshake(const Message& m) {
             ++dropped_;
             return;
         }
-        world_ = std::make_unique<World>();
+        world_ = NewWorld();
         std::string error;
         if (!EnterStartState(*world_, m.start, exe_dir_, error)) {
             End("the host sent a start state this game cannot use (" + error + ")");

@@ -28,7 +28,7 @@
 #include "net/link.h"
 #include "net/protocol.h"
 #include "net/session.h"
-#include "world_fwd.h"
+#include "world_host.h"
 
 namespace quarvel::net {
 
@@ -155,7 +155,7 @@ private:
     uint8_t input_delay_ = 0;
     uint64_t token_ = 0;
     std::vector<uint8_t> start_;
-    std::unique_ptr<World> world_;
+    WorldPtr world_;
     Session session_;
     RoundTrip rtt_;
     TimeSync sync_;

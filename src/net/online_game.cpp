@@ -5,7 +5,7 @@
 
 #include "net/online.h"
 #include "net/protocol.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::net {
 
@@ -121,13 +121,13 @@ void OnlineGame::Handle(const lobby::Message& m) {
 
 void OnlineGame::OnState(const lobby::SetState& m) {
     if (state_ != State::Choosing) return void(++dropped_);
-    auto w = std::make_unique<World>();
+    auto w = NewWorld();
     std::string error;
     if (!EnterStartState(*w, m.start, exe_dir, error)) {
         lobby_.Send(lobby::LeaveSet{set_});
         return End("The server sent a start state this game cannot use (" + error + ")");
     }
-    w->out = HostRequests{};  // entering the start state asks nothing of the host
+    RequestsOf(*w) = HostRequests{};  // entering the start state asks nothing of the host
     world_ = std::move(w);
     start_ = m.start;
     token_ = m.token;

@@ -34,7 +34,7 @@
 #include "net/link.h"
 #include "net/lobby_client.h"
 #include "net/session.h"
-#include "world_fwd.h"
+#include "world_host.h"
 
 namespace quarvel::net {
 
@@ -147,7 +147,7 @@ private:
     std::string opponent_;
     bool chosen_ = false;
     std::vector<uint8_t> start_;
-    std::unique_ptr<World> world_;
+    WorldPtr world_;
     Session session_;
     RoundTrip rtt_;
     TimeSync sync_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shell/frame.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::net {
 
@@ -35,9 +35,9 @@ void OnlineWatch::Pump(int timeout_ms) {
     for (auto it = box.begin(); it != box.end();) {
         bool taken = false;
         if (const auto* s = std::get_if<lobby::WatchStart>(&*it); s && s->set == set_ && state_ == State::Waiting) {
-            auto w = std::make_unique<World>();
+            auto w = NewWorld();
             if (EnterStartState(*w, s->start, exe_dir, error_)) {
-                w->out = HostRequests{};  // entering the start state asks nothing of the host
+                RequestsOf(*w) = HostRequests{};  // entering the start state asks nothing of the host
                 world_ = std::move(w);
                 names_ = s->names;
                 music_ = MusicFollower{};
@@ -80,7 +80,7 @@ uint32_t OnlineWatch::Step(bool music_ended) {
     if (final_) last = std::min(last, final_->first);
     if (last - tick_ > kCatchUpTicks) {
         while (last - tick_ > kLagTicks) RunTick(false);
-        music_.Reconcile(world_->out);
+        music_.Reconcile(RequestsOf(*world_));
     }
     if (tick_ < last) RunTick(true, music_ended);
     return tick_ - before;
@@ -92,7 +92,7 @@ uint32_t OnlineWatch::RunAll(uint32_t up_to) {
     uint32_t last = std::min(received(), up_to);
     if (final_) last = std::min(last, final_->first);
     while (tick_ < last) RunTick(false);
-    if (tick_ != before) music_.Reconcile(world_->out);
+    if (tick_ != before) music_.Reconcile(RequestsOf(*world_));
     return tick_ - before;
 }
 

@@ -25,7 +25,7 @@
 #include "net/lobby_client.h"
 #include "net/session.h"
 #include "replay/replay.h"
-#include "world_fwd.h"
+#include "world_host.h"
 
 namespace quarvel::net {
 
@@ -73,7 +73,7 @@ private:
     State state_ = State::Idle;
     uint64_t set_ = 0;
     std::array<std::string, 2> names_;
-    std::unique_ptr<World> world_;
+    WorldPtr world_;
     MusicFollower music_;  // the music as the unseen ticks left it, against what was heard
     std::vector<std::array<uint8_t, 2>> pads_;
     uint32_t tick_ = 0;

@@ -6,8 +6,7 @@
 #include "identity.h"
 #include "net/online.h"
 #include "net/session.h"
-#include "replay/state.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::server {
 
@@ -336,7 +335,7 @@ replay::Replay SetPlay::MakeReplay(int64_t date) const {
     h.chara = chara_;
     h.kind = {KindHuman, KindHuman};
     h.stage = stage_;
-    h.rules = replay::ReadPanel(referee_.world().panel);
+    h.rules = replay::ReadPanel(PanelOf(referee_.world()));
     const net::Verdict v = referee_.verdict();
     h.winner = v == net::Verdict::LeftWon    ? replay::WinnerLeft
                : v == net::Verdict::RightWon ? replay::WinnerRight

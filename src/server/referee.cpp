@@ -1,9 +1,9 @@
 #include "referee.h"
 
 #include "net/session.h"
-#include "replay/state.h"
+#include "replay/world_hash.h"
 #include "shell/frame.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel::server {
 
@@ -11,7 +11,7 @@ Referee::Referee() = default;
 Referee::~Referee() = default;
 
 bool Referee::Start(const std::vector<uint8_t>& start, const std::string& exe_dir, std::string& error) {
-    w_ = std::make_unique<World>();
+    w_ = NewWorld();
     tick_ = 0;
     return net::EnterStartState(*w_, start, exe_dir.empty() ? "/nonexistent" : exe_dir, error);
 }
@@ -23,7 +23,7 @@ void Referee::Tick(uint8_t left, uint8_t right) {
     TickInput in;
     in.pad = {uint8_t(left & net::kPadMask), uint8_t(right & net::kPadMask)};
     formtimer(w, in);
-    w.out = HostRequests{};
+    RequestsOf(w) = HostRequests{};
     ++tick_;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/online.h"
+#include "world_host.h"
 
 namespace quarvel {
 struct World;
@@ -39,7 +40,7 @@ public:
     const World& world() const { return *w_; }
 
 private:
-    std::unique_ptr<World> w_;
+    WorldPtr w_;
     uint32_t tick_ = 0;
 };
 

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "host_api.h"
+#include "replay/state.h"
 #include "replay/store.h"
 #include "shell/panel.h"
 #include "view/canvas.h"
 #include "view/screen.h"
+#include "world.h"
 
 namespace {
 

@@ -18,6 +18,8 @@
 //   data folders      DataDirCandidates, FindDataDir (beside the executable, ../share, XDG_DATA_DIRS)
 //   replays          Recorder, Player, Verify, ReadReplayFile, Store (replay/replay.h)
 //   outside files     ReadRegularFile (regular files only, bounded, never blocks)
+//   the game          NewWorld, and what a host reads and writes of it: ShellOf, PanelOf,
+//                     RequestsOf (world_host.h); the rest of World (world.h) is the rules' state
 //
 // Everything else in the core is the game's own business.
 #pragma once
@@ -31,4 +33,4 @@
 #include "shell/present.h"
 #include "shell/savefile.h"
 #include "shell/sound.h"
-#include "world_fwd.h"
+#include "world_host.h"

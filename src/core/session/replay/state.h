@@ -22,6 +22,7 @@
 #include "shell/screen_state.h"
 #include "shell/shown_state.h"
 #include "shell/sound_state.h"
+#include "replay/world_hash.h"
 #include "world_fwd.h"
 
 namespace quarvel {
@@ -74,13 +75,11 @@ void RestoreSnapshot(World& w, const SimSnapshot& snap);
 // 64-bit XXH3 of the simulation state in a fixed byte order. Leaves out the pictures (nothing
 // in the rules reads a pixel), the current input (pads and mouse are the next tick's input)
 // and the sound bookkeeping that the "SE ON" / "BGM ON" switches and the music device steer.
-uint64_t SimHash(const World& w);
 uint64_t SimHash(const SimSnapshot& s);
 
 // The simulation in a portable byte form (little-endian, fixed widths, no pictures), for
 // replay files. Parsing checks the length and the ranges of every value that picks an entry
 // of a table, so outside bytes can never send the game out of its arrays.
-void SerializeSim(const World& w, std::vector<uint8_t>& out);
 void SerializeSim(const SimSnapshot& s, std::vector<uint8_t>& out);
 bool DeserializeSim(const uint8_t* data, size_t size, SimSnapshot& out, std::string& error);
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/read_file.h"
-#include "world.h"
+#include "world_host.h"
 
 namespace quarvel {
 
@@ -113,7 +113,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, Picture& out, std::string& why)
     return true;
 }
 
-std::string CanvasPath(const World& w) { return w.shell.ExeDir + "kez2grf/image.bmp"; }
+std::string CanvasPath(const World& w) { return ShellOf(w).ExeDir + "kez2grf/image.bmp"; }
 
 namespace {
 
