@@ -2,7 +2,9 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <unordered_map>
 
@@ -37,6 +39,33 @@ constexpr Millis kClosingMs = 3000;
 constexpr enet_uint32 kLobbyTimeoutMinMs = 5000, kLobbyTimeoutMaxMs = 10000;
 constexpr enet_uint32 kPlayingTimeoutMs = 20000;
 
+using Clock = std::chrono::steady_clock;
+
+uint64_t MicrosBetween(Clock::time_point from, Clock::time_point to) {
+    return uint64_t(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::microseconds>(to - from).count()));
+}
+
+// The datagrams of one call of ENet's service, handled before the loop goes back to the socket:
+// when the first was read (the earliest any of them was, so the relay's time is never
+// understated), and the new pads they brought that were passed on.
+struct Batch {
+    bool read = false;
+    Clock::time_point first_read;
+    uint64_t pads = 0, messages = 0;
+};
+
+// ENet tells of each datagram it reads through its intercept hook, which carries no pointer of
+// ours: the batch of the loop running on this thread.
+thread_local Batch* t_batch = nullptr;
+
+int NoteRead(ENetHost*, ENetEvent*) {
+    if (t_batch && !t_batch->read) {
+        t_batch->read = true;
+        t_batch->first_read = Clock::now();
+    }
+    return 0;  // ENet handles the datagram as always
+}
+
 }  // namespace
 
 struct Server::Peer {
@@ -51,6 +80,7 @@ struct Server::Enet {
     std::unordered_map<ConnId, std::unique_ptr<Peer>> peers;
     ConnId next_id = 1;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    Batch batch;
     ~Enet() {
         if (host) enet_host_destroy(host);
         enet_deinitialize();
@@ -150,6 +180,26 @@ void Server::Close(ConnId conn) {
     enet_peer_disconnect_later(it->second->peer, 0);
 }
 
+void Server::Relayed(uint64_t pads) {
+    enet_->batch.pads += pads;
+    ++enet_->batch.messages;
+}
+
+void Server::ResetTimings() {
+    relay_.Reset();
+    busy_.Reset();
+    relay_messages_ = 0;
+    timings_since_ = Now();
+}
+
+void Server::LogTimings() {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", double(Now() - timings_since_) / 1000);
+    log_("relay: " + relay_.Describe("pads") + " (" + std::to_string(relay_messages_) + " messages); loop busy: " +
+         busy_.Describe("stretches") + "; at most " + std::to_string(relay_.Percentile(0.99) + busy_.Percentile(0.99)) +
+         " µs added at the 99th percentile (the two 99ths summed); over " + seconds + " s");
+}
+
 size_t Server::Backlog(ConnId conn) const {
     const auto it = enet_->peers.find(conn);
     return it == enet_->peers.end() ? 0 : it->second->outstanding->bytes;
@@ -197,18 +247,48 @@ void Server::OnEvent(void* e) {
     }
 }
 
-void Server::Run(const volatile std::sig_atomic_t& stop) {
+void Server::Run(const RunSignals& signals) {
     ENetHost* host = enet_->host;
     ENetEvent event;
-    while (!stop) {
+    Batch& batch = enet_->batch;
+    t_batch = &batch;
+    host->intercept = NoteRead;
+    std::sig_atomic_t resets_seen = signals.reset_timings, logs_seen = signals.log_timings;
+    ResetTimings();
+    Clock::time_point returned{};  // when the loop last came back from the socket; none yet
+    bool away = false;
+    while (!signals.stop) {
+        if (signals.reset_timings != resets_seen) {
+            resets_seen = signals.reset_timings;
+            ResetTimings();
+            log_("relay: timings counted afresh from now");
+            away = false;  // the stretch that saw the signal is not the relay's
+        }
+        if (signals.log_timings != logs_seen) {
+            logs_seen = signals.log_timings;
+            LogTimings();
+        }
+        if (away) busy_.Add(MicrosBetween(returned, Clock::now()));
+        batch.read = false;
         int got = enet_host_service(host, &event, 20);
-        if (got < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a socket error: no busy loop
+        returned = Clock::now();
+        away = true;
+        if (got < 0) {
+            // A socket error or a signal: a pause, no busy loop, and no work of the loop's to count.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            away = false;
+        }
         while (got > 0) {
             OnEvent(&event);
             got = enet_host_check_events(host, &event);
         }
         // The pads just relayed go before the referees run: their trip waits for no game.
         enet_host_flush(host);
+        if (batch.pads > 0) {
+            relay_.Add(MicrosBetween(batch.read ? batch.first_read : returned, Clock::now()), batch.pads);
+            relay_messages_ += batch.messages;
+            batch.pads = batch.messages = 0;
+        }
         lobby_->Tick(Now());
         // Connections the server closed that are still there after their goodbye: dropped.
         const Millis now = Now();
@@ -224,6 +304,9 @@ void Server::Run(const volatile std::sig_atomic_t& stop) {
         }
         enet_host_flush(host);
     }
+    LogTimings();
+    host->intercept = nullptr;
+    t_batch = nullptr;
     lobby_->Shutdown(Now());
     enet_host_flush(host);
     // A moment for the goodbyes to arrive; then whoever is left is cut off.
