@@ -236,7 +236,6 @@ void Server::Relayed(uint64_t pads) {
 void Server::ResetTimings() {
     relay_.Reset();
     busy_.Reset();
-    whole_.Reset();
     arrival_.Reset();
     relay_messages_ = 0;
     unstamped_ = 0;
@@ -248,11 +247,9 @@ void Server::LogTimings() {
     std::snprintf(seconds, sizeof seconds, "%.1f", double(Now() - timings_since_) / 1000);
     log_("relay: " + relay_.Describe("pads") + " (" + std::to_string(relay_messages_) + " messages); loop busy: " +
          busy_.Describe("stretches") + "; the two 99ths summed " +
-         std::to_string(relay_.Percentile(0.99) + busy_.Percentile(0.99)) +
-         " µs; a pad's relay with the stretch before it: median " + std::to_string(whole_.Percentile(0.5)) +
-         " µs, 99th " + std::to_string(whole_.Percentile(0.99)) + " µs, most " + std::to_string(whole_.most()) +
-         " µs; a pad from its arrival at the socket: " + arrival_.Describe("pads") + " (" + std::to_string(unstamped_) +
-         " without the kernel's stamp, counted by the bound); over " + seconds + " s");
+         std::to_string(relay_.Percentile(0.99) + busy_.Percentile(0.99)) + " µs; a pad from its arrival at the socket: " +
+         arrival_.Describe("pads") + " (" + std::to_string(unstamped_) +
+         " without the kernel's stamp, counted from their read); over " + seconds + " s");
 }
 
 size_t Server::Backlog(ConnId conn) const {
@@ -322,7 +319,6 @@ void Server::Run(const RunSignals& signals) {
     ResetTimings();
     Clock::time_point returned{};  // when the loop last came back from the socket; none yet
     bool away = false;
-    uint64_t stretch = 0;  // the last stretch away from the socket (µs)
     while (!signals.stop) {
         if (signals.reset_timings != resets_seen) {
             resets_seen = signals.reset_timings;
@@ -334,22 +330,20 @@ void Server::Run(const RunSignals& signals) {
             logs_seen = signals.log_timings;
             LogTimings();
         }
-        stretch = away ? MicrosBetween(returned, Clock::now()) : 0;
-        if (away) busy_.Add(stretch);
+        if (away) busy_.Add(MicrosBetween(returned, Clock::now()));
         batch.read = false;
         ++batch.number;
         int got = enet_host_service(host, &event, 0);
         if (got == 0) {
             // Nothing to hand on yet: the loop waits for the socket here rather than inside ENet,
             // so that what was read before the wait (acknowledgements, pings) does not count the
-            // wait into the relay, and what comes after it has not waited through the stretch.
+            // wait into the relay.
             enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
             if (enet_socket_wait(host->socket, &condition, 20) != 0) {
                 got = -1;
             } else if (condition & ENET_SOCKET_WAIT_RECEIVE) {
                 batch.read = false;
                 ++batch.number;
-                stretch = 0;
                 got = enet_host_service(host, &event, 0);
             }
         }
@@ -370,14 +364,12 @@ void Server::Run(const RunSignals& signals) {
             const int64_t sent = RealNanos();
             const uint64_t relay = MicrosBetween(batch.read ? batch.first_read : returned, Clock::now());
             relay_.Add(relay, batch.pads);
-            // What came in this batch may have waited in the socket through the stretch before.
-            whole_.Add(relay + stretch, batch.pads);
             for (size_t i = 0; i < batch.relayed_count; ++i) {
                 const Batch::Relayed& r = batch.relayed[i];
                 if (r.arrival >= 0) {
                     arrival_.Add(uint64_t(std::max<int64_t>(0, sent - r.arrival) / 1000), r.pads);
                 } else {
-                    arrival_.Add(relay + stretch, r.pads);
+                    arrival_.Add(relay, r.pads);
                     unstamped_ += r.pads;
                 }
             }

@@ -69,13 +69,12 @@ private:
     std::unique_ptr<Lobby> lobby_;
     // The server's own account of a pad's way through it: from the read of the datagrams that
     // brought new pads to the sending on of the pads (per pad); each stretch the loop spent away
-    // from the socket (between a return from ENet's service and the next call), which bounds how
-    // long a datagram can wait there unread; and per pad, its relay with the stretch before the
-    // read that brought it (an upper bound of its whole time in the server); and per pad, from
-    // its datagram's arrival at the socket as the kernel stamped it to its sending on (its whole
-    // time in the server, measured).
-    Timings relay_, busy_, whole_, arrival_;
-    uint64_t unstamped_ = 0;  // pads whose arrival was not known: counted by the bound instead
+    // from the socket (between a return from ENet's service and the next call), while datagrams
+    // wait there unread; and per pad, from its datagram's arrival at the socket as the kernel
+    // stamped it to its sending on: its whole time in the server, the process's waits for the CPU
+    // included.
+    Timings relay_, busy_, arrival_;
+    uint64_t unstamped_ = 0;  // pads whose arrival was not known: counted from their read
     uint64_t relay_messages_ = 0;
     Millis timings_since_ = 0;
 };

@@ -138,23 +138,21 @@ TEST(OnlineSet, TwoPlayersAndALateWatcherEndOnTheRefereesStateAndTheLadderShowsT
     const unsigned long ticks = std::stoul(over[1].str());
     server.Signal(SIGUSR2);
     const std::string figures =
-        "relay: (\\d+) pads, median \\d+ µs, 99th (\\d+) µs, most \\d+ µs \\((\\d+) messages\\); loop busy: \\d+ "
-        "stretches, median \\d+ µs, 99th \\d+ µs, most \\d+ µs; the two 99ths summed \\d+ µs; a pad's relay with "
-        "the stretch before it: median \\d+ µs, 99th (\\d+) µs, most \\d+ µs; a pad from its arrival at the socket: "
-        "(\\d+) pads, median \\d+ µs, 99th \\d+ µs, most \\d+ µs \\((\\d+) without the kernel's stamp, counted by "
-        "the bound\\); over [0-9.]+ s";
+        "relay: (\\d+) pads, median \\d+ µs, 99th \\d+ µs, most \\d+ µs \\((\\d+) messages\\); loop busy: \\d+ "
+        "stretches, median \\d+ µs, 99th \\d+ µs, most \\d+ µs; the two 99ths summed \\d+ µs; a pad from its arrival "
+        "at the socket: (\\d+) pads, median \\d+ µs, 99th \\d+ µs, most \\d+ µs \\((\\d+) without the kernel's "
+        "stamp, counted from their read\\); over [0-9.]+ s";
     ASSERT_TRUE(AwaitLog(server, figures)) << server.log();
     std::smatch relay;
     const std::string logged = server.log();
     ASSERT_TRUE(std::regex_search(logged, relay, std::regex(figures)));
-    const unsigned long pads = std::stoul(relay[1].str()), messages = std::stoul(relay[3].str());
+    const unsigned long pads = std::stoul(relay[1].str()), messages = std::stoul(relay[2].str());
     EXPECT_GE(pads, ticks) << relay[0];
     EXPECT_LE(pads, 2 * ticks + 100) << relay[0];
     EXPECT_GT(messages, 0u) << relay[0];
     EXPECT_LE(messages, pads) << relay[0];
-    EXPECT_GE(std::stoul(relay[4].str()), std::stoul(relay[2].str())) << "a pad's whole time holds its relay";
-    EXPECT_EQ(relay[5].str(), relay[1].str()) << "every pad relayed is timed from its arrival too";
-    EXPECT_EQ(relay[6].str(), "0") << "the kernel stamps every datagram on loopback";
+    EXPECT_EQ(relay[3].str(), relay[1].str()) << "every pad relayed is timed from its arrival too";
+    EXPECT_EQ(relay[4].str(), "0") << "the kernel stamps every datagram on loopback";
     // SIGUSR1 counts afresh: nothing is relayed after the set, so the last word at the stop has none.
     server.Signal(SIGUSR1);
     ASSERT_TRUE(AwaitLog(server, "relay: timings counted afresh")) << server.log();
