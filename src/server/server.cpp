@@ -350,7 +350,7 @@ void Server::Run(const RunSignals& signals) {
         returned = Clock::now();
         away = true;
         if (got < 0) {
-            // A socket error or a signal: a pause, no busy loop, and no work of the loop's to count.
+            // A socket error: a pause, no busy loop, and no work of the loop's to count.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             away = false;
         }
