@@ -2,8 +2,10 @@
 # The online server under load: builds quarvel2-server and the load generator in Release
 # (build-load/), starts the server on 127.0.0.1 with a fresh data folder, and runs
 # quarvel_server_load against it: many bot players in one process, each from an address of its own
-# on 127.0.0.0/8, playing sets at the game's pace. Prints the server's CPU, its memory per set and a
-# pad's trip through the relay. Not a CI step: it takes minutes and wants the machine to itself.
+# on 127.0.0.0/8, playing sets at the game's pace. Prints the server's CPU, its memory per set, a
+# pad's trip from bot to bot through the relay, and the server's own timing of its relay over the
+# same window (the generator signals the server as the window opens and closes; the server logs
+# the figures). Not a CI step: it takes minutes and wants the machine to itself.
 #
 #   scripts/server-load.sh [--sets N] [--warmup S] [--seconds S]   (default: 500 sets, 20 s, 60 s)
 set -euo pipefail
@@ -55,4 +57,13 @@ done
 echo "quarvel2-server $(build-load/quarvel2-server --version | cut -d" " -f2) on 127.0.0.1:$port; $sets sets, $(nproc) cores"
 build-load/quarvel_server_load --server "127.0.0.1:$port" --server-pid "$server_pid" --sets "$sets" \
     --warmup "$warmup" --seconds "$seconds"
+# The server logs its figures a moment after the generator's SIGUSR2.
+timed=
+for _ in $(seq 50); do
+    timed=$(grep 'relay: .* pads' "$work/server.log" | tail -1 | sed 's/^[0-9T:-]*Z //')
+    [ -n "$timed" ] && break
+    sleep 0.1
+done
+echo "server's own timing        ${timed:-(not logged)}"
+echo "load average               $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "server log: $(grep -c 'begins' "$work/server.log") sets begun, $(grep -c 'differs' "$work/server.log" || true) hash complaints"

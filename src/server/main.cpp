@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "identity.h"
 #include "log.h"
@@ -18,17 +19,25 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+quarvel::server::RunSignals g_signals;
 
-void OnStopSignal(int) { g_stop = 1; }
+void OnStopSignal(int) { g_signals.stop = 1; }
+// Raised only here; the loop compares with what it saw last.
+void OnResetTimings(int) { g_signals.reset_timings = g_signals.reset_timings + 1; }
+void OnLogTimings(int) { g_signals.log_timings = g_signals.log_timings + 1; }
 
-bool CatchStopSignals() {
+bool CatchSignals() {
     struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no SA_RESTART: the wait for the network returns at once
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP})
+    using Handler = void (*)(int);
+    const std::pair<int, Handler> handlers[] = {{SIGTERM, OnStopSignal},     {SIGINT, OnStopSignal},
+                                                {SIGHUP, OnStopSignal},      {SIGUSR1, OnResetTimings},
+                                                {SIGUSR2, OnLogTimings}};
+    for (const auto& [sig, handler] : handlers) {
+        sa.sa_handler = handler;
         if (sigaction(sig, &sa, nullptr) != 0) return false;
+    }
     return true;
 }
 
@@ -98,8 +107,8 @@ int main(int argc, char** argv) {
     const StderrLog log;
     ::umask(027);  // the database and replays are the server's, its group may read them
     // Caught before anything is opened, so a stop during start-up still closes in order.
-    if (!CatchStopSignals()) {
-        log("cannot catch SIGTERM and SIGINT");
+    if (!CatchSignals()) {
+        log("cannot catch SIGTERM, SIGINT, SIGHUP, SIGUSR1 and SIGUSR2");
         return 1;
     }
     if (!InitIdentity()) {
@@ -135,7 +144,7 @@ int main(int argc, char** argv) {
     }
     log(std::string("quarvel2-server ") + quarvel::replay::GameVersion() + " listening on " + server.Where() +
         "; data in " + o.data_dir + "; " + storage->Describe());
-    server.Run(g_stop);
+    server.Run(g_signals);
     log("stopped");
     return 0;
 }

@@ -114,7 +114,8 @@ void SetPlay::OnPads(size_t side, const Pads& m, Millis now) {
     if (p.in.known() == before) return;
     p.last_new_pad = now;
     for (uint32_t t = before + 1; t <= p.in.known(); ++t) o.out.Push(p.in.At(t));
-    SendLine(1 - side, now);  // at once: this is the relay's part of a pad's trip
+    // At once: this is the relay's part of a pad's trip.
+    if (SendLine(1 - side, now)) link_.Relayed(p.in.known() - before);
 }
 
 void SetPlay::OnHash(size_t side, const SetHash& m) {
@@ -147,16 +148,17 @@ uint16_t SetPlay::QuietFor(size_t side, Millis now) const {
     return since < 0 ? 0 : uint16_t(std::clamp<Millis>(now - since, 0, 60000));
 }
 
-void SetPlay::SendLine(size_t side, Millis now, bool reliable) {
+bool SetPlay::SendLine(size_t side, Millis now, bool reliable) {
     Player& p = player_[side];
     const Player& o = player_[1 - side];
-    if (!p.present) return;
+    if (!p.present) return false;
     net::Message fill;
     p.out.Fill(fill);
     RelayPads r{p.token, p.in.known(), o.at, o.lead, QuietFor(1 - side, now), fill.tick, std::move(fill.pads)};
     if (reliable) link_.Send(p.conn, Encode(r));
     else link_.SendUnreliable(p.conn, Encode(r));
     p.last_sent = now;
+    return true;
 }
 
 uint32_t SetPlay::Confirmed() const { return std::min(player_[0].in.known(), player_[1].in.known()); }

@@ -130,7 +130,7 @@ private:
     bool TakeMessage(Player& p, Millis now);
     void OnPads(size_t side, const lobby::Pads& m, Millis now);
     void OnHash(size_t side, const lobby::SetHash& m);
-    void SendLine(size_t side, Millis now, bool reliable = false);
+    bool SendLine(size_t side, Millis now, bool reliable = false);  // false: that player has gone
     void RunReferee(Millis now);
     void CompareHashes(size_t side);
     void CheckTime(Millis now);

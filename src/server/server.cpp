@@ -1,10 +1,18 @@
 #include "server.h"
 
 #include <enet/enet.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace quarvel::server {
 
@@ -37,6 +45,66 @@ constexpr Millis kClosingMs = 3000;
 constexpr enet_uint32 kLobbyTimeoutMinMs = 5000, kLobbyTimeoutMaxMs = 10000;
 constexpr enet_uint32 kPlayingTimeoutMs = 20000;
 
+using Clock = std::chrono::steady_clock;
+
+uint64_t MicrosBetween(Clock::time_point from, Clock::time_point to) {
+    return uint64_t(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::microseconds>(to - from).count()));
+}
+
+int64_t RealNanos() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The datagrams of one call of ENet's service, handled before the loop goes back to the socket:
+// when the first was read (the earliest any of them was, so the relay's time is never
+// understated), when each connection's first of them reached the socket (the kernel's stamp), and
+// the new pads they brought that were passed on, with that arrival.
+struct Batch {
+    uint64_t number = 0;
+    bool read = false;
+    Clock::time_point first_read;
+    struct Arrival {
+        uint64_t batch = 0;  // the batch it belongs to; older ones are stale
+        int64_t nanos = 0;   // CLOCK_REALTIME, as the kernel stamps
+    };
+    std::vector<Arrival> arrivals;  // by ENet's peer index, sized once
+    int64_t arrival = -1;           // of the message being handled; -1: not known
+    struct Relayed {
+        int64_t arrival;
+        uint64_t pads;
+    };
+    std::array<Relayed, 1024> relayed{};  // a batch is at most 256 datagrams
+    size_t relayed_count = 0;
+    uint64_t pads = 0, messages = 0;
+};
+
+// ENet tells of each datagram it reads through its intercept hook, which carries no pointer of
+// ours: the batch of the loop running on this thread.
+thread_local Batch* t_batch = nullptr;
+
+int NoteRead(ENetHost* host, ENetEvent*) {
+    Batch* b = t_batch;
+    if (!b) return 0;
+    if (!b->read) {
+        b->read = true;
+        b->first_read = Clock::now();
+    }
+    // The connection is named in the datagram's first two bytes (as ENet reads them); a stranger's
+    // bytes may name any, so only a slot that exists is written, and a wrong one only makes a
+    // figure pessimistic.
+    if (host->receivedDataLength < sizeof(enet_uint16)) return 0;
+    enet_uint16 raw = 0;
+    std::memcpy(&raw, host->receivedData, sizeof raw);
+    const size_t peer = ENET_NET_TO_HOST_16(raw) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peer >= b->arrivals.size() || b->arrivals[peer].batch == b->number) return 0;  // its first of the batch counts
+    timespec ts{};
+    if (ioctl(host->socket, SIOCGSTAMPNS, &ts) != 0) return 0;
+    b->arrivals[peer] = {b->number, int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec};
+    return 0;  // ENet handles the datagram as always
+}
+
 }  // namespace
 
 struct Server::Peer {
@@ -51,6 +119,7 @@ struct Server::Enet {
     std::unordered_map<ConnId, std::unique_ptr<Peer>> peers;
     ConnId next_id = 1;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    Batch batch;
     ~Enet() {
         if (host) enet_host_destroy(host);
         enet_deinitialize();
@@ -150,6 +219,39 @@ void Server::Close(ConnId conn) {
     enet_peer_disconnect_later(it->second->peer, 0);
 }
 
+void Server::Relayed(uint64_t pads) {
+    Batch& b = enet_->batch;
+    b.pads += pads;
+    ++b.messages;
+    if (b.relayed_count < b.relayed.size()) {
+        b.relayed[b.relayed_count++] = {b.arrival, pads};
+    } else {
+        // More than a batch can hold: folded into the last, with the earlier arrival.
+        Batch::Relayed& last = b.relayed.back();
+        if (b.arrival < 0 || (last.arrival >= 0 && b.arrival < last.arrival)) last.arrival = b.arrival;
+        last.pads += pads;
+    }
+}
+
+void Server::ResetTimings() {
+    relay_.Reset();
+    busy_.Reset();
+    arrival_.Reset();
+    relay_messages_ = 0;
+    unstamped_ = 0;
+    timings_since_ = Now();
+}
+
+void Server::LogTimings() {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", double(Now() - timings_since_) / 1000);
+    log_("relay: " + relay_.Describe("pads") + " (" + std::to_string(relay_messages_) + " messages); loop busy: " +
+         busy_.Describe("stretches") + "; the two 99ths summed " +
+         std::to_string(relay_.Percentile(0.99) + busy_.Percentile(0.99)) + " µs; a pad from its arrival at the socket: " +
+         arrival_.Describe("pads") + " (" + std::to_string(unstamped_) +
+         " without the kernel's stamp, counted from their read); over " + seconds + " s");
+}
+
 size_t Server::Backlog(ConnId conn) const {
     const auto it = enet_->peers.find(conn);
     return it == enet_->peers.end() ? 0 : it->second->outstanding->bytes;
@@ -179,8 +281,12 @@ void Server::OnEvent(void* e) {
             auto* p = static_cast<Peer*>(event.peer->data);
             // Channel 0 carries the lobby's messages, channel 1 a set's pads and pings; the lobby
             // tells them apart by kind.
-            if (p && p->closing_since < 0 && event.channelID <= 1)
+            if (p && p->closing_since < 0 && event.channelID <= 1) {
+                Batch& b = enet_->batch;
+                const size_t index = size_t(event.peer - enet_->host->peers);
+                b.arrival = index < b.arrivals.size() && b.arrivals[index].batch == b.number ? b.arrivals[index].nanos : -1;
                 lobby_->Received(p->id, event.packet->data, event.packet->dataLength, now);
+            }
             enet_packet_destroy(event.packet);
             return;
         }
@@ -197,18 +303,80 @@ void Server::OnEvent(void* e) {
     }
 }
 
-void Server::Run(const volatile std::sig_atomic_t& stop) {
+void Server::Run(const RunSignals& signals) {
     ENetHost* host = enet_->host;
     ENetEvent event;
-    while (!stop) {
-        int got = enet_host_service(host, &event, 20);
-        if (got < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a socket error: no busy loop
+    Batch& batch = enet_->batch;
+    batch.arrivals.assign(host->peerCount, {});
+    {
+        // The first asking turns the kernel's stamps on, for the datagrams that come after it.
+        timespec ts{};
+        (void)ioctl(host->socket, SIOCGSTAMPNS, &ts);
+    }
+    t_batch = &batch;
+    host->intercept = NoteRead;
+    std::sig_atomic_t resets_seen = signals.reset_timings, logs_seen = signals.log_timings;
+    ResetTimings();
+    Clock::time_point returned{};  // when the loop last came back from the socket; none yet
+    bool away = false;
+    while (!signals.stop) {
+        if (signals.reset_timings != resets_seen) {
+            resets_seen = signals.reset_timings;
+            ResetTimings();
+            log_("relay: timings counted afresh from now");
+            away = false;  // the stretch that saw the signal is not the relay's
+        }
+        if (signals.log_timings != logs_seen) {
+            logs_seen = signals.log_timings;
+            LogTimings();
+        }
+        if (away) busy_.Add(MicrosBetween(returned, Clock::now()));
+        batch.read = false;
+        ++batch.number;
+        int got = enet_host_service(host, &event, 0);
+        if (got == 0) {
+            // Nothing to hand on yet: the loop waits for the socket here rather than inside ENet,
+            // so that what was read before the wait (acknowledgements, pings) does not count the
+            // wait into the relay.
+            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+            if (enet_socket_wait(host->socket, &condition, 20) != 0) {
+                got = -1;
+            } else if (condition & ENET_SOCKET_WAIT_RECEIVE) {
+                batch.read = false;
+                ++batch.number;
+                got = enet_host_service(host, &event, 0);
+            }
+        }
+        returned = Clock::now();
+        away = true;
+        if (got < 0) {
+            // A socket error: a pause, no busy loop, and no work of the loop's to count.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            away = false;
+        }
         while (got > 0) {
             OnEvent(&event);
             got = enet_host_check_events(host, &event);
         }
         // The pads just relayed go before the referees run: their trip waits for no game.
         enet_host_flush(host);
+        if (batch.pads > 0) {
+            const int64_t sent = RealNanos();
+            const uint64_t relay = MicrosBetween(batch.read ? batch.first_read : returned, Clock::now());
+            relay_.Add(relay, batch.pads);
+            for (size_t i = 0; i < batch.relayed_count; ++i) {
+                const Batch::Relayed& r = batch.relayed[i];
+                if (r.arrival >= 0) {
+                    arrival_.Add(uint64_t(std::max<int64_t>(0, sent - r.arrival) / 1000), r.pads);
+                } else {
+                    arrival_.Add(relay, r.pads);
+                    unstamped_ += r.pads;
+                }
+            }
+            relay_messages_ += batch.messages;
+            batch.pads = batch.messages = 0;
+            batch.relayed_count = 0;
+        }
         lobby_->Tick(Now());
         // Connections the server closed that are still there after their goodbye: dropped.
         const Millis now = Now();
@@ -224,6 +392,9 @@ void Server::Run(const volatile std::sig_atomic_t& stop) {
         }
         enet_host_flush(host);
     }
+    LogTimings();
+    host->intercept = nullptr;
+    t_batch = nullptr;
     lobby_->Shutdown(Now());
     enet_host_flush(host);
     // A moment for the goodbyes to arrive; then whoever is left is cut off.

@@ -26,6 +26,10 @@ public:
     // which waits for its pads for seconds before it forfeits; the network must not give up on it
     // sooner.
     virtual void Playing(ConnId conn, bool playing) = 0;
+    // The message being handled brought this many new pads of a set, and they were just handed on
+    // to the other player: the network side may time that relay (from the message's arrival to
+    // its sending on).
+    virtual void Relayed(uint64_t pads) { (void)pads; }
 };
 
 }  // namespace quarvel::server

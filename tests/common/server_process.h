@@ -58,6 +58,9 @@ public:
         EXPECT_TRUE(child_->Wait(kServerDeadlineMs)) << "the server did not stop";
         return child_->code();
     }
+    void Signal(int sig) {
+        if (child_) child_->Signal(sig);
+    }
     std::string log() const { return child_ ? child_->err() : ""; }
     bool running() const { return child_ && child_->running(); }
     uint16_t port = 0;

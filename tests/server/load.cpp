@@ -9,7 +9,9 @@
 // It prints, over the measured window: the sets being played, the server's CPU (from
 // /proc/PID/stat) as a share of one core, its memory (VmRSS) above what it held before the bots
 // came, per set, and a pad's trip from one bot through the server to the other (both bots are in
-// this process, so one clock times it), median, 99th percentile and most.
+// this process, so one clock times it), median, 99th percentile and most. The server times its own
+// share of that trip: SIGUSR1 to it as the window opens counts afresh, SIGUSR2 as it closes logs
+// the figures (scripts/server-load.sh prints that line).
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -334,7 +337,9 @@ int main(int argc, char** argv) {
     const int playing_before = load.playing();
     const auto t1 = Clock::now();
     load.figures.measuring = true;
+    const bool timed = kill(pid_t(o.server_pid), SIGUSR1) == 0;
     load.RunFor(o.seconds);
+    if (timed) kill(pid_t(o.server_pid), SIGUSR2);
     load.figures.measuring = false;
     ProcessUse(o.server_pid, cpu2, rss2);
     const double wall = std::chrono::duration<double>(Clock::now() - t1).count();

@@ -131,6 +131,33 @@ TEST(OnlineSet, TwoPlayersAndALateWatcherEndOnTheRefereesStateAndTheLadderShowsT
     EXPECT_TRUE(std::regex_search(server.log(), std::regex("set 1 ends: \\S+ 1500 -> \\d+, \\S+ 1500 -> \\d+")))
         << server.log();
 
+    // The server's own timing of its relay, on SIGUSR2: every pad of both players was passed on
+    // once, so about twice the ticks the referee ran (each player's pads may run a little ahead).
+    std::smatch over;
+    const std::string before_signal = server.log();
+    ASSERT_TRUE(std::regex_search(before_signal, over, std::regex("set 1 over after tick (\\d+)"))) << before_signal;
+    const unsigned long ticks = std::stoul(over[1].str());
+    server.Signal(SIGUSR2);
+    const std::string figures =
+        "relay: (\\d+) pads, median \\d+ µs, 99th \\d+ µs, most \\d+ µs \\((\\d+) messages\\); loop busy: \\d+ "
+        "stretches, median \\d+ µs, 99th \\d+ µs, most \\d+ µs; the two 99ths summed \\d+ µs; a pad from its arrival "
+        "at the socket: (\\d+) pads, median \\d+ µs, 99th \\d+ µs, most \\d+ µs \\((\\d+) without the kernel's "
+        "stamp, counted from their read\\); over [0-9.]+ s";
+    ASSERT_TRUE(AwaitLog(server, figures)) << server.log();
+    std::smatch relay;
+    const std::string logged = server.log();
+    ASSERT_TRUE(std::regex_search(logged, relay, std::regex(figures)));
+    const unsigned long pads = std::stoul(relay[1].str()), messages = std::stoul(relay[2].str());
+    EXPECT_GE(pads, ticks) << relay[0];
+    EXPECT_LE(pads, 2 * ticks + 100) << relay[0];
+    EXPECT_GT(messages, 0u) << relay[0];
+    EXPECT_LE(messages, pads) << relay[0];
+    EXPECT_EQ(relay[3].str(), relay[1].str()) << "every pad relayed is timed from its arrival too";
+    EXPECT_EQ(relay[4].str(), "0") << "the kernel stamps every datagram on loopback";
+    // SIGUSR1 counts afresh: nothing is relayed after the set, so the last word at the stop has none.
+    server.Signal(SIGUSR1);
+    ASSERT_TRUE(AwaitLog(server, "relay: timings counted afresh")) << server.log();
+
     // The secret is kept for its owner alone and never shown.
     for (const Client* c : {&alice, &bobby}) {
         struct stat st {};
@@ -157,6 +184,8 @@ TEST(OnlineSet, TwoPlayersAndALateWatcherEndOnTheRefereesStateAndTheLadderShowsT
     EXPECT_EQ(verify.out(), alice.child.out());
 
     EXPECT_EQ(server.Stop(), 0);
+    EXPECT_TRUE(std::regex_search(server.log(), std::regex("counted afresh[\\s\\S]*relay: 0 pads, .* over [0-9.]+ s\\n")))
+        << server.log();
     const auto ladder = Ladder(dir);
     ASSERT_TRUE(ladder.count("alice") && ladder.count("bobby")) << ReadTextFile(dir.dir() + "ladder.out");
     for (const char* name : {"alice", "bobby"}) {
