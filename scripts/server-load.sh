@@ -7,16 +7,23 @@
 # same window (the generator signals the server as the window opens and closes; the server logs
 # the figures). Not a CI step: it takes minutes and wants the machine to itself.
 #
-#   scripts/server-load.sh [--sets N] [--warmup S] [--seconds S]   (default: 500 sets, 20 s, 60 s)
+#   scripts/server-load.sh [--sets N] [--warmup S] [--seconds S] [--pin]
+#                                                    (default: 500 sets, 20 s, 60 s)
+#   --pin   the server on the first core and the generator on the others (taskset), as a server
+#           would run on a machine of its own; the figures then leave out the generator's share.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sets=500 warmup=20 seconds=60
+server_cpu=() bots_cpu=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --sets) sets="$2"; shift 2 ;;
         --warmup) warmup="$2"; shift 2 ;;
         --seconds) seconds="$2"; shift 2 ;;
+        --pin)
+            [ "$(nproc)" -ge 2 ] || { echo "server-load.sh: --pin needs two cores or more" >&2; exit 2; }
+            server_cpu=(taskset -c 0) bots_cpu=(taskset -c "1-$(($(nproc) - 1))"); shift ;;
         *) echo "server-load.sh: unknown argument '$1'" >&2; exit 2 ;;
     esac
 done
@@ -43,7 +50,7 @@ trap cleanup EXIT
 # Two connections a bot at most; every bot has an address of its own, so the limits per address
 # stay the server's defaults.
 clients=$((2 * sets + 16))
-build-load/quarvel2-server --listen 127.0.0.1:0 --data "$work/data" --max-clients "$((clients > 4095 ? 4095 : clients))" \
+"${server_cpu[@]}" build-load/quarvel2-server --listen 127.0.0.1:0 --data "$work/data" --max-clients "$((clients > 4095 ? 4095 : clients))" \
     2>"$work/server.log" &
 server_pid=$!
 port=
@@ -55,7 +62,7 @@ done
 [ -n "$port" ] || { echo "server-load.sh: the server did not start:" >&2; cat "$work/server.log" >&2; exit 1; }
 
 echo "quarvel2-server $(build-load/quarvel2-server --version | cut -d" " -f2) on 127.0.0.1:$port; $sets sets, $(nproc) cores"
-build-load/quarvel_server_load --server "127.0.0.1:$port" --server-pid "$server_pid" --sets "$sets" \
+"${bots_cpu[@]}" build-load/quarvel_server_load --server "127.0.0.1:$port" --server-pid "$server_pid" --sets "$sets" \
     --warmup "$warmup" --seconds "$seconds"
 # The server logs its figures a moment after the generator's SIGUSR2.
 timed=
