@@ -81,6 +81,17 @@ int KeyCode(const std::string& name) {
 
 int KeyCodeOf(const std::string& name) { return KeyCode(name); }
 
+uint8_t LocalPadsUntil(const std::vector<Event>& events, size_t& next, uint32_t n) {
+    uint8_t pads = 0;
+    while (next < events.size() && events[next].tick <= n) {
+        const Event& e = events[next++];
+        int player = 0;
+        uint8_t bit = 0;
+        if (e.action != "key-up" && KeyToPad(KeyCodeOf(e.args[0]), player, bit)) pads |= bit;
+    }
+    return pads;
+}
+
 std::optional<std::vector<Event>> ParseEvents(const std::string& text, std::string& error) {
     std::vector<Event> events;
     std::istringstream in(text);

@@ -80,6 +80,10 @@ bool WritePng(const Picture& pic, const std::string& path);
 // The old virtual-key code of a key name of the events scripts; -1 when unknown.
 int KeyCodeOf(const std::string& name);
 
+// In a network set, the pad bits the script's keys press up to and including tick n, from
+// events[next] on (next moves past them): either key set plays the local side.
+uint8_t LocalPadsUntil(const std::vector<Event>& events, size_t& next, uint32_t n);
+
 // One side of a network VS game (netrun.cpp).
 struct NetRun {
     bool host = false;

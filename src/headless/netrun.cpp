@@ -114,13 +114,7 @@ int RunNetworkGame(const NetRun& o, const std::vector<Event>& events, const std:
             continue;
         }
         const uint32_t n = g.session().tick() + 1;
-        while (next_event < events.size() && events[next_event].tick <= n) {
-            const Event& e = events[next_event++];
-            int player = 0;
-            uint8_t bit = 0;
-            // Either key set plays the local side.
-            if (e.action != "key-up" && KeyToPad(KeyCodeOf(e.args[0]), player, bit)) latch |= bit;
-        }
+        latch |= LocalPadsUntil(events, next_event, n);
         const net::StepResult r = g.Step(latch);
         carry();
         if (r == net::StepResult::Ran) {
