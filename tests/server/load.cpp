@@ -27,6 +27,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <queue>
 #include <random>
 #include <sstream>
 #include <string>
@@ -72,6 +73,7 @@ struct Bot {
     std::vector<uint8_t> pads;
     std::vector<int64_t> sent_us;  // when each of this bot's pads first went out
     int64_t next_tick_us = 0;
+    uint32_t index = 0;  // in the generator's list
 };
 
 struct Figures {
@@ -113,6 +115,7 @@ public:
         bots_.reserve(size_t(clients));
         for (int i = 0; i < clients; ++i) {
             auto bot = std::make_unique<Bot>();
+            bot->index = uint32_t(i);
             const int a = o_.first_address + i;
             bot->client.local_address = "127.1." + std::to_string(a / 250) + "." + std::to_string(a % 250 + 1);
             bot->name = "load" + std::to_string(a);
@@ -150,15 +153,27 @@ public:
                 last_connect = NowUs();
                 if (!ConnectSome(10)) return;
             }
-            const int n = epoll_wait(epoll_, ready.data(), int(ready.size()), 2);
-            for (int i = 0; i < n; ++i) Service(*bots_[ready[size_t(i)].data.u32]);
+            // Asleep until the next bot's tick at most, to the microsecond: the bots stand for
+            // machines of their own, each sending on its own clock, so none waits for a pass over
+            // the others, whether through its sleep or behind the bots being served. (Ticks held
+            // back by a long pass would go out together, and the server's reply to that burst
+            // would bring the next: bursts no set of real players makes.)
+            const int64_t wait_us = std::clamp<int64_t>(due_.empty() ? 2000 : due_.top().at - NowUs(), 0, 2000);
+            const timespec wait{0, long(wait_us) * 1000};
+            const int n = epoll_pwait2(epoll_, ready.data(), int(ready.size()), &wait, nullptr);
+            for (int i = 0; i < n; ++i) {
+                Service(*bots_[ready[size_t(i)].data.u32]);
+                TickDue();
+            }
+            TickDue();
             const int64_t now = NowUs();
-            for (auto& b : bots_)
-                if (b->phase == Bot::Phase::Playing && b->go && now >= b->next_tick_us) Tick(*b, now);
             // ENet's own timers (resends, pings) for the quiet ones, a few times a second.
             if (now - last_service > 100'000) {
                 last_service = now;
-                for (size_t i = 0; i < connected_; ++i) Service(*bots_[i]);
+                for (size_t i = 0; i < connected_; ++i) {
+                    Service(*bots_[i]);
+                    if (i % 16 == 15) TickDue();
+                }
             }
         }
     }
@@ -216,6 +231,7 @@ private:
             if (g->token != b.token) return;
             b.go = true;
             b.next_tick_us = NowUs();
+            due_.push({b.next_tick_us, b.index});
         } else if (const auto* r = std::get_if<RelayPads>(&m)) {
             if (r->token != b.token || !b.go) return;
             b.acked = std::max(b.acked, std::min(r->ack, b.tick));
@@ -242,9 +258,22 @@ private:
         }
     }
 
+    // Every bot whose tick has come, in the order they came.
+    void TickDue() {
+        const int64_t now = NowUs();
+        while (!due_.empty() && due_.top().at <= now) {
+            const Due d = due_.top();
+            due_.pop();
+            Bot& b = *bots_[d.bot];
+            // A bot whose set ended (or began again) since has another entry, or none.
+            if (b.phase == Bot::Phase::Playing && b.go && b.next_tick_us == d.at) Tick(b, now);
+        }
+    }
+
     void Tick(Bot& b, int64_t now) {
         b.next_tick_us += kTickMs * 1000;
         if (b.next_tick_us < now - kTickMs * 1000) b.next_tick_us = now;  // late: no rush to catch up
+        due_.push({b.next_tick_us, b.index});
         // A game that waits for the other's pads stalls, but its line goes on (its acknowledgements
         // above all: without them the server would go on repeating what this side holds).
         if (b.tick < b.have + kAheadAtMost) {
@@ -271,6 +300,12 @@ private:
     std::vector<std::unique_ptr<Bot>> bots_;
     size_t connected_ = 0;  // bots_[0..connected_) have connected
     std::map<uint64_t, std::array<Bot*, 2>> by_set_;
+    struct Due {
+        int64_t at;  // the bot's next_tick_us when it was queued
+        uint32_t bot;
+        bool operator>(const Due& o) const { return at > o.at; }
+    };
+    std::priority_queue<Due, std::vector<Due>, std::greater<Due>> due_;  // the soonest on top
 };
 
 bool Number(const char* s, long long lo, long long hi, long long& out) {
