@@ -45,6 +45,16 @@ constexpr Millis kClosingMs = 3000;
 constexpr enet_uint32 kLobbyTimeoutMinMs = 5000, kLobbyTimeoutMaxMs = 10000;
 constexpr enet_uint32 kPlayingTimeoutMs = 20000;
 
+// Pads relayed before they are sent on in the middle of a burst: each sending costs a pass over
+// every connection, so not after each, but a burst's first pads need not wait for its last.
+constexpr size_t kRelayChunk = 8;
+// How often the lobby's own work is done: the referees' ticks, the line's resends, the watchers'
+// stream, forfeits by silence. Nothing there is due sooner, and it takes a pass over every set,
+// which each datagram's turn of the loop cannot afford under load.
+constexpr Millis kLobbyTickMs = 2;
+// How often the connections the server closed are looked at (a pass over all of them).
+constexpr Millis kSweepEveryMs = 100;
+
 using Clock = std::chrono::steady_clock;
 
 uint64_t MicrosBetween(Clock::time_point from, Clock::time_point to) {
@@ -65,6 +75,7 @@ struct Batch {
     uint64_t number = 0;
     bool read = false;
     Clock::time_point first_read;
+    Clock::time_point returned;  // when ENet's service call that read them returned
     struct Arrival {
         uint64_t batch = 0;  // the batch it belongs to; older ones are stale
         int64_t nanos = 0;   // CLOCK_REALTIME, as the kernel stamps
@@ -303,6 +314,41 @@ void Server::OnEvent(void* e) {
     }
 }
 
+void Server::SendRelayed() {
+    enet_host_flush(enet_->host);
+    Batch& batch = enet_->batch;
+    if (batch.pads == 0) return;
+    const int64_t sent = RealNanos();
+    const uint64_t relay = MicrosBetween(batch.read ? batch.first_read : batch.returned, Clock::now());
+    relay_.Add(relay, batch.pads);
+    for (size_t i = 0; i < batch.relayed_count; ++i) {
+        const Batch::Relayed& r = batch.relayed[i];
+        if (r.arrival >= 0) {
+            arrival_.Add(uint64_t(std::max<int64_t>(0, sent - r.arrival) / 1000), r.pads);
+        } else {
+            arrival_.Add(relay, r.pads);
+            unstamped_ += r.pads;
+        }
+    }
+    relay_messages_ += batch.messages;
+    batch.pads = batch.messages = 0;
+    batch.relayed_count = 0;
+}
+
+// Connections the server closed that are still there after their goodbye: dropped.
+void Server::SweepClosed(Millis now) {
+    for (auto it = enet_->peers.begin(); it != enet_->peers.end();) {
+        Peer& p = *it->second;
+        if (p.closing_since >= 0 && now - p.closing_since > kClosingMs) {
+            p.peer->data = nullptr;
+            enet_peer_reset(p.peer);
+            it = enet_->peers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void Server::Run(const RunSignals& signals) {
     ENetHost* host = enet_->host;
     ENetEvent event;
@@ -319,6 +365,7 @@ void Server::Run(const RunSignals& signals) {
     ResetTimings();
     Clock::time_point returned{};  // when the loop last came back from the socket; none yet
     bool away = false;
+    Millis swept = Now(), ticked = -kLobbyTickMs;
     while (!signals.stop) {
         if (signals.reset_timings != resets_seen) {
             resets_seen = signals.reset_timings;
@@ -331,66 +378,46 @@ void Server::Run(const RunSignals& signals) {
             LogTimings();
         }
         if (away) busy_.Add(MicrosBetween(returned, Clock::now()));
-        batch.read = false;
-        ++batch.number;
-        int got = enet_host_service(host, &event, 0);
-        if (got == 0) {
-            // Nothing to hand on yet: the loop waits for the socket here rather than inside ENet,
-            // so that what was read before the wait (acknowledgements, pings) does not count the
-            // wait into the relay.
-            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
-            if (enet_socket_wait(host->socket, &condition, 20) != 0) {
-                got = -1;
-            } else if (condition & ENET_SOCKET_WAIT_RECEIVE) {
-                batch.read = false;
-                ++batch.number;
-                got = enet_host_service(host, &event, 0);
-            }
+        // The loop waits for the socket itself, no longer than the lobby's next turn, and then
+        // has ENet read what came: one call of ENet's service a turn (each costs passes over
+        // every connection), and what it read before a wait never has the wait counted in.
+        int got = 0;
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+        const Millis wait = std::clamp<Millis>(ticked + kLobbyTickMs - Now(), 0, kLobbyTickMs);
+        if (enet_socket_wait(host->socket, &condition, enet_uint32(wait)) != 0) {
+            got = -1;
+        } else {
+            batch.read = false;
+            ++batch.number;
+            got = enet_host_service(host, &event, 0);
         }
-        returned = Clock::now();
+        returned = batch.returned = Clock::now();
         away = true;
         if (got < 0) {
             // A socket error: a pause, no busy loop, and no work of the loop's to count.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             away = false;
         }
+        const bool handled = got > 0;
         while (got > 0) {
             OnEvent(&event);
+            // A burst of datagrams is relayed a few at a time: the first pads of it go out while
+            // the rest are handled, instead of all waiting for the last.
+            if (batch.relayed_count >= kRelayChunk) SendRelayed();
             got = enet_host_check_events(host, &event);
         }
         // The pads just relayed go before the referees run: their trip waits for no game.
-        enet_host_flush(host);
-        if (batch.pads > 0) {
-            const int64_t sent = RealNanos();
-            const uint64_t relay = MicrosBetween(batch.read ? batch.first_read : returned, Clock::now());
-            relay_.Add(relay, batch.pads);
-            for (size_t i = 0; i < batch.relayed_count; ++i) {
-                const Batch::Relayed& r = batch.relayed[i];
-                if (r.arrival >= 0) {
-                    arrival_.Add(uint64_t(std::max<int64_t>(0, sent - r.arrival) / 1000), r.pads);
-                } else {
-                    arrival_.Add(relay, r.pads);
-                    unstamped_ += r.pads;
-                }
-            }
-            relay_messages_ += batch.messages;
-            batch.pads = batch.messages = 0;
-            batch.relayed_count = 0;
-        }
-        lobby_->Tick(Now());
-        // Connections the server closed that are still there after their goodbye: dropped.
+        if (handled) SendRelayed();
         const Millis now = Now();
-        for (auto it = enet_->peers.begin(); it != enet_->peers.end();) {
-            Peer& p = *it->second;
-            if (p.closing_since >= 0 && now - p.closing_since > kClosingMs) {
-                p.peer->data = nullptr;
-                enet_peer_reset(p.peer);
-                it = enet_->peers.erase(it);
-            } else {
-                ++it;
+        if (now - ticked >= kLobbyTickMs) {
+            ticked = now;
+            lobby_->Tick(now);
+            if (now - swept >= kSweepEveryMs) {
+                SweepClosed(now);
+                swept = now;
             }
+            enet_host_flush(host);
         }
-        enet_host_flush(host);
     }
     LogTimings();
     host->intercept = nullptr;

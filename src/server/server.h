@@ -58,6 +58,8 @@ private:
     struct Peer;
     void OnEvent(void* event);
     Millis Now() const;
+    void SendRelayed();  // sends what is queued; times the pads relayed since the last
+    void SweepClosed(Millis now);
     void ResetTimings();
     void LogTimings();
 
