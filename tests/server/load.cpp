@@ -78,6 +78,8 @@ struct Bot {
 
 struct Figures {
     std::vector<int64_t> trips_us;
+    int64_t window_us = 0;                // when the measured window opened
+    std::vector<uint32_t> sent_per_ms;  // pad messages the bots sent in each millisecond of it
     uint64_t sets_ended = 0, errors = 0, lost = 0;
     std::map<int, uint64_t> received;  // messages by kind, over the whole run
     bool measuring = false;
@@ -158,7 +160,11 @@ public:
             // the others, whether through its sleep or behind the bots being served. (Ticks held
             // back by a long pass would go out together, and the server's reply to that burst
             // would bring the next: bursts no set of real players makes.)
-            const int64_t wait_us = std::clamp<int64_t>(due_.empty() ? 2000 : due_.top().at - NowUs(), 0, 2000);
+            //   Nor does it sleep for less than a millisecond (with many bots playing, never): a
+            // sleeping generator has every datagram the server sends it wake it, work the kernel
+            // charges to the server's sending that the bots' own machines would do.
+            int64_t wait_us = std::clamp<int64_t>(due_.empty() ? 2000 : due_.top().at - NowUs(), 0, 2000);
+            if (wait_us < 1000) wait_us = 0;
             const timespec wait{0, long(wait_us) * 1000};
             const int n = epoll_pwait2(epoll_, ready.data(), int(ready.size()), &wait, nullptr);
             for (int i = 0; i < n; ++i) {
@@ -230,7 +236,12 @@ private:
         } else if (const auto* g = std::get_if<SetGo>(&m)) {
             if (g->token != b.token) return;
             b.go = true;
-            b.next_tick_us = NowUs();
+            // The generator's sets all begin in the few seconds of the warm-up, in clusters of the
+            // matchmaker's turns, and last past the window: started at once, their ticks would fall
+            // together for good, where the sets of real players begin whenever their players met.
+            // So a set's first tick comes at a moment of its own within a tick's time, the same for
+            // both its players (the set's number picks it).
+            b.next_tick_us = NowUs() + int64_t((b.set * 0x9E3779B97F4A7C15ull) >> 40) % (kTickMs * 1000);
             due_.push({b.next_tick_us, b.index});
         } else if (const auto* r = std::get_if<RelayPads>(&m)) {
             if (r->token != b.token || !b.go) return;
@@ -292,6 +303,12 @@ private:
         p.pads.assign(b.pads.begin() + b.acked, b.pads.begin() + b.acked + count);
         b.client.Send(p);
         b.client.FlushNow();
+        if (figures.measuring) {
+            auto& per_ms = figures.sent_per_ms;
+            const size_t ms = size_t(std::max<int64_t>(0, now - figures.window_us) / 1000);
+            if (ms >= per_ms.size()) per_ms.resize(ms + 1);
+            ++per_ms[ms];
+        }
     }
 
     const Options& o_;
@@ -372,6 +389,7 @@ int main(int argc, char** argv) {
     const int playing_before = load.playing();
     const auto t1 = Clock::now();
     load.figures.measuring = true;
+    load.figures.window_us = NowUs();
     const bool timed = kill(pid_t(o.server_pid), SIGUSR1) == 0;
     load.RunFor(o.seconds);
     if (timed) kill(pid_t(o.server_pid), SIGUSR2);
@@ -391,6 +409,12 @@ int main(int argc, char** argv) {
     std::printf("server CPU                 %.1f %% of one core (%.1f s measured)\n", 100.0 * cpu, wall);
     std::printf("server memory              %.1f MiB before the bots, %.1f MiB at the end: %.0f KiB a set\n",
                 double(rss_idle) / 1024.0, double(rss2) / 1024.0, double(rss2 - std::min(rss2, rss_idle)) / sets);
+    // How evenly the bots spread their sending: bursts of it would show in every figure of the
+    // server's (a burst waits for itself), so the generator shows it has made none.
+    auto& per_ms = load.figures.sent_per_ms;
+    std::sort(per_ms.begin(), per_ms.end());
+    auto ms_at = [&](double q) { return per_ms.empty() ? 0u : per_ms[size_t(q * double(per_ms.size() - 1))]; };
+    std::printf("pads sent a millisecond    median %u, 99th percentile %u, most %u\n", ms_at(0.5), ms_at(0.99), ms_at(1.0));
     std::printf("pad trip, bot to bot       median %.2f ms, 99th percentile %.2f ms, most %.2f ms (%zu pads)\n",
                 at(0.5), at(0.99), at(1.0), trips.size());
     std::printf("errors / connections lost  %llu / %llu\n", static_cast<unsigned long long>(load.figures.errors),
