@@ -52,6 +52,11 @@ constexpr size_t kRelayChunk = 8;
 // stream, forfeits by silence. Nothing there is due sooner, and it takes a pass over every set,
 // which each datagram's turn of the loop cannot afford under load.
 constexpr Millis kLobbyTickMs = 2;
+// The loop's turns begin at least this far apart. Each turn costs passes over every connection
+// (in ENet's service and in each sending) and a wake-up, whatever it brings; under load, turns for
+// a datagram or two apiece would cost the server more than its relaying (at 500 sets, twice the
+// turns and some 10 % of a core more), for a wait of a fraction of a millisecond spared.
+constexpr std::chrono::microseconds kTurnSpacing{400};
 // How often the connections the server closed are looked at (a pass over all of them).
 constexpr Millis kSweepEveryMs = 100;
 
@@ -366,6 +371,7 @@ void Server::Run(const RunSignals& signals) {
     Clock::time_point returned{};  // when the loop last came back from the socket; none yet
     bool away = false;
     Millis swept = Now(), ticked = -kLobbyTickMs;
+    Clock::time_point turn_began{};
     while (!signals.stop) {
         if (signals.reset_timings != resets_seen) {
             resets_seen = signals.reset_timings;
@@ -376,6 +382,12 @@ void Server::Run(const RunSignals& signals) {
         if (signals.log_timings != logs_seen) {
             logs_seen = signals.log_timings;
             LogTimings();
+        }
+        {
+            // Counted as the loop's busy time: datagrams wait in the socket meanwhile.
+            const auto since = Clock::now() - turn_began;
+            if (since < kTurnSpacing) std::this_thread::sleep_for(kTurnSpacing - since);
+            turn_began = Clock::now();
         }
         if (away) busy_.Add(MicrosBetween(returned, Clock::now()));
         // The loop waits for the socket itself, no longer than the lobby's next turn, and then
