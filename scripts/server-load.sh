@@ -10,7 +10,8 @@
 #   scripts/server-load.sh [--sets N] [--warmup S] [--seconds S] [--pin]
 #                                                    (default: 500 sets, 20 s, 60 s)
 #   --pin   the server on the first core and the generator on the others (taskset), as a server
-#           would run on a machine of its own; the figures then leave out the generator's share.
+#           would run on a machine of its own. The generator never sleeps while its bots play;
+#           unpinned, the kernel may wake a sleeping server on the generator's core, to wait there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -53,9 +53,9 @@ constexpr size_t kRelayChunk = 8;
 // which each datagram's turn of the loop cannot afford under load.
 constexpr Millis kLobbyTickMs = 2;
 // The loop's turns begin at least this far apart. Each turn costs passes over every connection
-// (in ENet's service and in each sending) and a wake-up, whatever it brings; under load, turns for
-// a datagram or two apiece would cost the server more than its relaying (at 500 sets, twice the
-// turns and some 10 % of a core more), for a wait of a fraction of a millisecond spared.
+// (in ENet's service and in each sending) and a wake-up, whatever it brings: under load, turns of
+// a datagram or two apiece cost more than the relaying they do (at 500 sets, three times the turns
+// and 10 to 15 % of a core more), for a wait of a fraction of a millisecond spared.
 constexpr std::chrono::microseconds kTurnSpacing{400};
 // How often the connections the server closed are looked at (a pass over all of them).
 constexpr Millis kSweepEveryMs = 100;

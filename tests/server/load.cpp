@@ -8,8 +8,9 @@
 //
 // It prints, over the measured window: the sets being played, the server's CPU (from
 // /proc/PID/stat) as a share of one core, its memory (VmRSS) above what it held before the bots
-// came, per set, and a pad's trip from one bot through the server to the other (both bots are in
-// this process, so one clock times it), median, 99th percentile and most. The server times its own
+// came, per set, how many pads the bots sent in each millisecond (a burst shows there: a stall of
+// the generator's, or of the machine's), and a pad's trip from one bot through the server to the
+// other (both bots are in this process, so one clock times it), median, 99th percentile and most. The server times its own
 // share of that trip: SIGUSR1 to it as the window opens counts afresh, SIGUSR2 as it closes logs
 // the figures (scripts/server-load.sh prints that line).
 #include <sys/epoll.h>
