@@ -52,6 +52,9 @@ constexpr size_t kRelayChunk = 8;
 // stream, forfeits by silence. Nothing there is due sooner, and it takes a pass over every set,
 // which each datagram's turn of the loop cannot afford under load.
 constexpr Millis kLobbyTickMs = 2;
+// With no set in play, the lobby's work (housekeeping, its updates) is due far less often: the loop
+// waits for the socket this long at most, and an idle server wakes some 50 times a second.
+constexpr Millis kIdleWaitMs = 20;
 // The loop's turns begin at least this far apart. Each turn costs passes over every connection
 // (in ENet's service and in each sending) and a wake-up, whatever it brings: under load, turns of
 // a datagram or two apiece cost more than the relaying they do (at 500 sets, three times the turns
@@ -395,7 +398,8 @@ void Server::Run(const RunSignals& signals) {
         // every connection), and what it read before a wait never has the wait counted in.
         int got = 0;
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
-        const Millis wait = std::clamp<Millis>(ticked + kLobbyTickMs - Now(), 0, kLobbyTickMs);
+        const Millis most = lobby_->sets().empty() ? kIdleWaitMs : kLobbyTickMs;
+        const Millis wait = std::clamp<Millis>(ticked + most - Now(), 0, most);
         if (enet_socket_wait(host->socket, &condition, enet_uint32(wait)) != 0) {
             got = -1;
         } else {
