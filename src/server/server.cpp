@@ -83,7 +83,7 @@ struct Batch {
     uint64_t number = 0;
     bool read = false;
     Clock::time_point first_read;
-    Clock::time_point returned;  // when ENet's service call that read them returned
+    Clock::time_point returned{};  // when ENet's service call that read them returned; none yet
     struct Arrival {
         uint64_t batch = 0;  // the batch it belongs to; older ones are stale
         int64_t nanos = 0;   // CLOCK_REALTIME, as the kernel stamps
@@ -94,7 +94,7 @@ struct Batch {
         int64_t arrival;
         uint64_t pads;
     };
-    std::array<Relayed, 1024> relayed{};  // a batch is at most 256 datagrams
+    std::array<Relayed, kRelayChunk> relayed{};  // sent on (and emptied) once full: see Run
     size_t relayed_count = 0;
     uint64_t pads = 0, messages = 0;
 };
@@ -245,7 +245,8 @@ void Server::Relayed(uint64_t pads) {
     if (b.relayed_count < b.relayed.size()) {
         b.relayed[b.relayed_count++] = {b.arrival, pads};
     } else {
-        // More than a batch can hold: folded into the last, with the earlier arrival.
+        // More than it holds before the loop sends them on (a message relays once, so not
+        // expected): folded into the last, with the earlier arrival.
         Batch::Relayed& last = b.relayed.back();
         if (b.arrival < 0 || (last.arrival >= 0 && b.arrival < last.arrival)) last.arrival = b.arrival;
         last.pads += pads;
@@ -371,7 +372,6 @@ void Server::Run(const RunSignals& signals) {
     host->intercept = NoteRead;
     std::sig_atomic_t resets_seen = signals.reset_timings, logs_seen = signals.log_timings;
     ResetTimings();
-    Clock::time_point returned{};  // when the loop last came back from the socket; none yet
     bool away = false;
     Millis swept = Now(), ticked = -kLobbyTickMs;
     Clock::time_point turn_began{};
@@ -392,7 +392,7 @@ void Server::Run(const RunSignals& signals) {
             if (since < kTurnSpacing) std::this_thread::sleep_for(kTurnSpacing - since);
             turn_began = Clock::now();
         }
-        if (away) busy_.Add(MicrosBetween(returned, Clock::now()));
+        if (away) busy_.Add(MicrosBetween(batch.returned, Clock::now()));
         // The loop waits for the socket itself, no longer than the lobby's next turn, and then
         // has ENet read what came: one call of ENet's service a turn (each costs passes over
         // every connection), and what it read before a wait never has the wait counted in.
@@ -407,7 +407,7 @@ void Server::Run(const RunSignals& signals) {
             ++batch.number;
             got = enet_host_service(host, &event, 0);
         }
-        returned = batch.returned = Clock::now();
+        batch.returned = Clock::now();
         away = true;
         if (got < 0) {
             // A socket error: a pause, no busy loop, and no work of the loop's to count.
